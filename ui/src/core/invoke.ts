@@ -1,0 +1,107 @@
+// Every call from the page to the core goes through invoke(): it picks the
+// channel (the shell's ipc:// scheme, or talvoris-host in Node tests) and turns
+// a failure into a UserError or a ProgramError.
+import { sortFailure } from "./errors";
+
+declare global {
+  // Set by the desktop shell before any page script runs; the core accepts
+  // no call without this per-launch key.
+  var __talvoris: { readonly ipcKey: string } | undefined;
+}
+
+export type CommandArgs = Readonly<Record<string, unknown>>;
+
+/** What a channel made of one call. `code` is null where the failure carries none. */
+export type CallOutcome =
+  | { readonly ok: true; readonly value: unknown }
+  | { readonly ok: false; readonly code: string | null; readonly message: string; readonly cause?: unknown };
+
+export interface Transport {
+  /** Resolves with the outcome of the command; rejects only when the channel itself is unusable in a way the caller must see. */
+  call(name: string, args: CommandArgs): Promise<CallOutcome>;
+}
+
+export interface Envelope {
+  readonly code: string;
+  readonly message: string;
+}
+
+/** The core's error envelope: exactly a string `code` and a string `message`. */
+export function asEnvelope(value: unknown): Envelope | null {
+  if (typeof value !== "object" || value === null) return null;
+  const { code, message } = value as Record<string, unknown>;
+  if (typeof code !== "string" || typeof message !== "string") return null;
+  return { code, message };
+}
+
+const IPC_BASE = "ipc://localhost/";
+
+const texts = {
+  noKey: "Stránka nemá kľúč na spojenie s jadrom programu.",
+  channelFailed: (cause: string) => `Spojenie s jadrom programu zlyhalo: ${cause}`,
+  unreadableAnswer: "Jadro programu odpovedalo v neznámom tvare.",
+  emptyRejection: (name: string, status: number) => `Jadro programu odmietlo príkaz ${name} (HTTP ${status}).`,
+};
+
+/** The desktop shell's channel: a POST to ipc://localhost/<name> carrying the per-launch key. */
+export function ipcTransport(fetchFn: typeof fetch = (input, init) => fetch(input, init)): Transport {
+  return {
+    async call(name, args) {
+      const key = globalThis.__talvoris?.ipcKey;
+      if (typeof key !== "string") return { ok: false, code: null, message: texts.noKey };
+      try {
+        const response = await fetchFn(IPC_BASE + name, {
+          method: "POST",
+          headers: { "content-type": "application/json", "x-talvoris-key": key },
+          body: JSON.stringify(args),
+        });
+        return outcomeOf(name, response.status, response.ok, await response.text());
+      } catch (cause) {
+        const detail = cause instanceof Error ? cause.message : String(cause);
+        return { ok: false, code: null, message: texts.channelFailed(detail), cause };
+      }
+    },
+  };
+}
+
+function outcomeOf(name: string, status: number, success: boolean, body: string): CallOutcome {
+  if (success) {
+    try {
+      return { ok: true, value: JSON.parse(body) };
+    } catch (cause) {
+      return { ok: false, code: null, message: texts.unreadableAnswer, cause };
+    }
+  }
+  const envelope = asEnvelope(parseOrNull(body));
+  if (envelope !== null) return { ok: false, ...envelope };
+  const plain = body.trim();
+  return { ok: false, code: null, message: plain === "" ? texts.emptyRejection(name, status) : plain };
+}
+
+function parseOrNull(text: string): unknown {
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
+let current: Transport = ipcTransport();
+
+/** Replaces the channel used by invoke(); returns the previous one. */
+export function setTransport(transport: Transport): Transport {
+  const previous = current;
+  current = transport;
+  return previous;
+}
+
+export function invoke<T = unknown>(name: string, args: CommandArgs = {}): Promise<T> {
+  return invokeThrough<T>(current, name, args);
+}
+
+/** invoke() over an explicit channel, for callers that hold several (tests with more than one host). */
+export async function invokeThrough<T = unknown>(transport: Transport, name: string, args: CommandArgs = {}): Promise<T> {
+  const outcome = await transport.call(name, args);
+  if (outcome.ok) return outcome.value as T;
+  throw sortFailure(outcome.code, outcome.message, "cause" in outcome ? { cause: outcome.cause } : undefined);
+}

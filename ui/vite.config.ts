@@ -1,0 +1,18 @@
+import { svelte } from "@sveltejs/vite-plugin-svelte";
+import { defineConfig } from "vitest/config";
+
+// The desktop shell serves the built files from the root of app://localhost/,
+// under a policy that allows only the page's own script files.
+export default defineConfig({
+  base: "./",
+  plugins: [svelte({ configFile: false })],
+  build: {
+    target: "es2022",
+    outDir: "dist",
+    assetsInlineLimit: 0,
+  },
+  test: {
+    environment: "node",
+    include: ["test/**/*.test.ts"],
+  },
+});
