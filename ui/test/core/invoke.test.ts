@@ -1,0 +1,107 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { ProgramError, UserError } from "../../src/core/errors";
+import { invoke, invokeThrough, ipcTransport, setTransport, type Transport } from "../../src/core/invoke";
+
+const KEY = "launch-key-7f3a";
+
+function answering(status: number, body: string) {
+  return vi.fn<typeof fetch>(async () => new Response(body, { status }));
+}
+
+function envelope(code: string, message: string): string {
+  return JSON.stringify({ code, message });
+}
+
+afterEach(() => {
+  globalThis.__talvoris = undefined;
+});
+
+describe("ipc transport", () => {
+  it("posts the JSON args to ipc://localhost/<name> with the per-launch key", async () => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    const fetchFn = answering(200, '{"available":true,"enabled":false}');
+    const args = { clientId: "01J0000000000000000000000A", clearAfter: 30, text: "Dobrý deň" };
+
+    const result = await invokeThrough(ipcTransport(fetchFn), "hello_status", args);
+
+    expect(result).toEqual({ available: true, enabled: false });
+    expect(fetchFn).toHaveBeenCalledTimes(1);
+    const [url, init] = fetchFn.mock.calls[0]!;
+    expect(url).toBe("ipc://localhost/hello_status");
+    expect(init?.method).toBe("POST");
+    expect(new Headers(init?.headers).get("content-type")).toBe("application/json");
+    expect(new Headers(init?.headers).get("x-talvoris-key")).toBe(KEY);
+    expect(JSON.parse(String(init?.body))).toEqual(args);
+  });
+
+  it("reads the key at call time, so a key injected after import is used", async () => {
+    const fetchFn = answering(200, "null");
+    const transport = ipcTransport(fetchFn);
+    globalThis.__talvoris = { ipcKey: "later" };
+    await expect(invokeThrough(transport, "vault_lock")).resolves.toBeNull();
+    expect(new Headers(fetchFn.mock.calls[0]![1]?.headers).get("x-talvoris-key")).toBe("later");
+  });
+
+  it("makes no request without a key and reports a program error", async () => {
+    const fetchFn = answering(200, "true");
+    const failure = await invokeThrough(ipcTransport(fetchFn), "instance_primary").catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(ProgramError);
+    expect(failure).toMatchObject({ code: "other" });
+    expect(fetchFn).not.toHaveBeenCalled();
+  });
+});
+
+describe("sorting of failures", () => {
+  const userCodes = ["wrong-password", "wrong-recovery", "weak-password", "locked", "record", "share", "old-key"];
+  const programCodes = ["other", "not-initialized", "db-closed", "hello", "wait", "strict", "key-missing", "sql", "Wrong-Password"];
+
+  type Case = { name: string; status: number; body: string; kind: typeof UserError | typeof ProgramError; code: string; message: string | RegExp };
+  const cases: Case[] = [
+    ...userCodes.map((code) => ({ name: `user code ${code}`, status: 400, body: envelope(code, "Oprav to."), kind: UserError, code, message: "Oprav to." })),
+    ...programCodes.map((code) => ({ name: `program code ${code}`, status: 500, body: envelope(code, "Niečo zlyhalo."), kind: ProgramError, code, message: "Niečo zlyhalo." })),
+    { name: "plain-text rejection", status: 400, body: "unknown command: nope", kind: ProgramError, code: "other", message: "unknown command: nope" },
+    { name: "JSON that is no envelope", status: 400, body: '{"code":7,"message":"x"}', kind: ProgramError, code: "other", message: '{"code":7,"message":"x"}' },
+    { name: "empty rejection", status: 403, body: "", kind: ProgramError, code: "other", message: /vault_unlock.*403/ },
+    { name: "success with an unreadable body", status: 200, body: "<html>", kind: ProgramError, code: "other", message: /neznámom tvare/ },
+  ];
+
+  it.each(cases)("$name", async ({ status, body, kind, code, message }) => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    const failure = await invokeThrough(ipcTransport(answering(status, body)), "vault_unlock", { password: "x" }).catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(kind);
+    expect(failure).toMatchObject({ code });
+    expect((failure as Error).message).toMatch(message);
+  });
+
+  it("reports a network failure of fetch as a program error that keeps its cause", async () => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    const broken = new TypeError("Load failed");
+    const fetchFn = vi.fn<typeof fetch>(async () => {
+      throw broken;
+    });
+    const failure = await invokeThrough(ipcTransport(fetchFn), "vault_status").catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(ProgramError);
+    expect(failure).toMatchObject({ code: "other", cause: broken });
+    expect((failure as Error).message).toContain("Load failed");
+  });
+});
+
+describe("setTransport", () => {
+  it("routes invoke() through the given channel and hands back the previous one", async () => {
+    const calls: string[] = [];
+    const fake: Transport = {
+      call: async (name, args) => {
+        calls.push(`${name} ${JSON.stringify(args)}`);
+        return name === "vault_lock" ? { ok: true, value: null } : { ok: false, code: "locked", message: "Záznamy sú zamknuté." };
+      },
+    };
+    const previous = setTransport(fake);
+    try {
+      await expect(invoke("vault_lock")).resolves.toBeNull();
+      await expect(invoke("record_open", { sealed: "s" })).rejects.toMatchObject({ name: "UserError", code: "locked" });
+      expect(calls).toEqual(["vault_lock {}", 'record_open {"sealed":"s"}']);
+    } finally {
+      expect(setTransport(previous)).toBe(fake);
+    }
+  });
+});
