@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/error.h"
+#include "commands/json.h"
+
+namespace talvoris {
+
+// JSON types a command argument may have. `bytes` travels as Base64 text;
+// the command decodes it, because a bad encoding is its own, command-specific
+// failure (for example a malformed recovery secret).
+enum class ArgType { text, bytes, integer, number, boolean, array, text_array };
+
+enum class Presence { required, nullable };
+
+struct ArgSpec {
+  std::string_view name;
+  ArgType type;
+  Presence presence = Presence::required;
+};
+
+// Arguments already checked against a command's ArgSpecs, so reading them
+// cannot fail. A nullable argument that was absent reads as null.
+class Args {
+ public:
+  explicit Args(Json checked) : values_(std::move(checked)) {}
+
+  const std::string& text(std::string_view name) const;
+  std::optional<std::string> optional_text(std::string_view name) const;
+  std::int64_t integer(std::string_view name) const;
+  double number(std::string_view name) const;
+  bool boolean(std::string_view name) const;
+  const Json& array(std::string_view name) const;
+  std::vector<std::string> texts(std::string_view name) const;
+  bool is_null(std::string_view name) const;
+
+ private:
+  const Json& at(std::string_view name) const;
+  Json values_;
+};
+
+// What a handler receives: its arguments and, for the few commands that take
+// bytes directly, the raw body and its headers (names in lower case).
+struct Request {
+  Args args;
+  const std::vector<std::uint8_t>* body = nullptr;
+  const std::map<std::string, std::string>* headers = nullptr;
+};
+
+// Direct commands finish before the next call is taken; worker commands wait
+// on dialogs, the network or long computation, and run on the worker pool.
+enum class Execution { direct, worker };
+
+using Handler = std::function<Result<Json>(const Request&)>;
+
+struct Command {
+  std::string name;
+  Execution execution = Execution::direct;
+  std::vector<ArgSpec> args;
+  Handler handler;
+};
+
+}  // namespace talvoris

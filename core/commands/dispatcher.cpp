@@ -1,0 +1,138 @@
+#include "commands/dispatcher.h"
+
+#include <exception>
+#include <limits>
+#include <memory>
+
+#include "commands/error_codes.h"
+#include "commands/messages.h"
+
+namespace talvoris {
+namespace {
+
+// Outside input is echoed into rejection texts; keep it short.
+std::string clip(std::string_view text) {
+  constexpr std::size_t kLimit = 80;
+  if (text.size() <= kLimit) return std::string(text);
+  return std::string(text.substr(0, kLimit)) + "…";
+}
+
+std::string_view expected_name(ArgType type) {
+  switch (type) {
+    case ArgType::text: return "text";
+    case ArgType::bytes: return "text v Base64";
+    case ArgType::integer: return "celé číslo";
+    case ArgType::number: return "číslo";
+    case ArgType::boolean: return "áno/nie";
+    case ArgType::array: return "pole";
+    case ArgType::text_array: return "pole textov";
+  }
+  return "?";
+}
+
+std::string_view actual_name(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::boolean: return "áno/nie";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "celé číslo";
+    case Json::value_t::number_float: return "číslo";
+    case Json::value_t::string: return "text";
+    case Json::value_t::array: return "pole";
+    case Json::value_t::object: return "objekt";
+    default: return "iná hodnota";
+  }
+}
+
+bool has_type(const Json& value, ArgType type) {
+  switch (type) {
+    case ArgType::text:
+    case ArgType::bytes: return value.is_string();
+    case ArgType::integer:
+      return value.is_number_integer() &&
+             (!value.is_number_unsigned() ||
+              value.get<std::uint64_t>() <=
+                  static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    case ArgType::number: return value.is_number();
+    case ArgType::boolean: return value.is_boolean();
+    case ArgType::array: return value.is_array();
+    case ArgType::text_array:
+      if (!value.is_array()) return false;
+      for (const auto& item : value) {
+        if (!item.is_string()) return false;
+      }
+      return true;
+  }
+  return false;
+}
+
+// Checks the arguments against the command's specs and keeps only the named
+// ones; unknown members are ignored, as older or newer callers may send them.
+std::variant<Json, Rejection> check_args(const Command& command, const Json& args) {
+  if (!args.is_object()) {
+    return Rejection{message::args_not_object(command.name)};
+  }
+  Json checked = Json::object();
+  for (const ArgSpec& spec : command.args) {
+    auto found = args.find(spec.name);
+    bool absent = found == args.end() || found->is_null();
+    if (absent) {
+      if (spec.presence == Presence::required) {
+        return Rejection{message::missing_arg(command.name, spec.name)};
+      }
+      checked[spec.name] = nullptr;
+      continue;
+    }
+    if (!has_type(*found, spec.type)) {
+      return Rejection{message::mistyped_arg(command.name, spec.name, expected_name(spec.type),
+                                             actual_name(*found))};
+    }
+    checked[spec.name] = *found;
+  }
+  return checked;
+}
+
+Outcome run(const Command& command, Args args, const Call& call) {
+  try {
+    Request request{std::move(args), call.body ? &*call.body : nullptr, &call.headers};
+    Result<Json> result = command.handler(request);
+    if (!result) return std::move(result).take_error();
+    return std::move(result).value();
+  } catch (const std::exception&) {
+    // The exception text may name internals or user data; the envelope does not.
+    return Error{code::other, std::string(message::kInternal)};
+  }
+}
+
+}  // namespace
+
+void Dispatcher::dispatch(Call call, Completion done) const {
+  const Command* command = table_.find(call.name);
+  if (command == nullptr) {
+    done(Rejection{message::unknown_command(clip(call.name))});
+    return;
+  }
+  auto checked = check_args(*command, call.args);
+  if (auto* rejection = std::get_if<Rejection>(&checked)) {
+    done(std::move(*rejection));
+    return;
+  }
+  Args args(std::move(std::get<Json>(checked)));
+  if (command->execution == Execution::direct) {
+    done(run(*command, std::move(args), call));
+    return;
+  }
+  auto shared_call = std::make_shared<Call>(std::move(call));
+  auto shared_args = std::make_shared<Args>(std::move(args));
+  pool_.post([command, shared_call, shared_args, done = std::move(done)] {
+    done(run(*command, std::move(*shared_args), *shared_call));
+  });
+}
+
+Json envelope(const Error& error) {
+  Json body = Json::object();
+  body["code"] = error.code;
+  body["message"] = error.message;
+  return body;
+}
+
+}  // namespace talvoris

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <exception>
+#include <mutex>
+#include <utility>
+
+#include "commands/error.h"
+#include "commands/error_codes.h"
+#include "commands/messages.h"
+
+namespace talvoris {
+
+// The fixed order in which a command may hold several slots at once. Taking a
+// slot while holding one of the same or a later rank would risk a deadlock
+// with a command that takes them the right way round.
+enum class SlotRank : unsigned {
+  attempt_limiter = 0,
+  keys = 1,
+  key_file = 2,
+  connection = 3,
+  catalog = 4,
+};
+
+namespace slot_order {
+// Aborts on a rank taken out of order: a programming error that must not ship.
+void enter(SlotRank rank);
+void leave(SlotRank rank);
+}  // namespace slot_order
+
+// One piece of shared state behind its own mutex. std::mutex does not poison,
+// so the guard does: when an exception leaves a scope that holds the slot,
+// the slot is marked, the next locker gets "Vnútorná chyba (zámok)." once,
+// and the call after that works again.
+template <typename T, SlotRank Rank>
+class Slot {
+ public:
+  class Guard {
+   public:
+    Guard(Guard&& other) noexcept
+        : slot_(std::exchange(other.slot_, nullptr)),
+          lock_(std::move(other.lock_)),
+          exceptions_(other.exceptions_) {}
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+    Guard& operator=(Guard&&) = delete;
+
+    ~Guard() {
+      if (slot_ == nullptr) return;
+      if (std::uncaught_exceptions() > exceptions_) slot_->poisoned_ = true;
+      slot_order::leave(Rank);
+    }
+
+    T& operator*() { return slot_->value_; }
+    T* operator->() { return &slot_->value_; }
+
+   private:
+    friend class Slot;
+    Guard(Slot& slot, std::unique_lock<std::mutex> lock)
+        : slot_(&slot), lock_(std::move(lock)), exceptions_(std::uncaught_exceptions()) {
+      slot_order::enter(Rank);
+    }
+
+    Slot* slot_;
+    std::unique_lock<std::mutex> lock_;
+    int exceptions_;
+  };
+
+  Slot() = default;
+  explicit Slot(T initial) : value_(std::move(initial)) {}
+  Slot(const Slot&) = delete;
+  Slot& operator=(const Slot&) = delete;
+
+  Result<Guard> lock() {
+    std::unique_lock lock(mutex_);
+    if (poisoned_) {
+      poisoned_ = false;
+      return Error{code::other, std::string(message::kPoisonedLock)};
+    }
+    return Guard(*this, std::move(lock));
+  }
+
+ private:
+  std::mutex mutex_;
+  bool poisoned_ = false;
+  T value_{};
+};
+
+}  // namespace talvoris
