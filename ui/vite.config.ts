@@ -2,7 +2,8 @@ import { svelte } from "@sveltejs/vite-plugin-svelte";
 import { defineConfig } from "vitest/config";
 
 // The desktop shell serves the built files from the root of app://localhost/,
-// under a policy that allows only the page's own script files.
+// under a policy that allows only the page's own script files and fonts
+// (so no asset is inlined as a data: URL).
 export default defineConfig({
   base: "./",
   plugins: [svelte({ configFile: false })],
