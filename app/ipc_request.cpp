@@ -1,0 +1,82 @@
+#include "ipc_request.h"
+
+#include <openssl/crypto.h>
+
+namespace talvoris::app {
+namespace {
+
+constexpr std::string_view kIpcPrefix = "ipc://localhost/";
+constexpr std::string_view kRefused = "Volanie odmietnuté.";
+constexpr std::string_view kBadBody = "Telo volania nie je platný JSON.";
+
+IpcResponse plain(int status, std::string_view text) {
+  return {status, "text/plain; charset=utf-8", std::string(text)};
+}
+
+bool keys_match(std::string_view given, std::string_view expected) {
+  return given.size() == expected.size() && !expected.empty() &&
+         CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
+}
+
+bool from_app_page(const IpcRequest& request) {
+  std::string page_prefix = std::string(kAppOrigin) + "/";
+  if (!request.page_uri.starts_with(page_prefix)) return false;
+  auto origin = request.headers.find("origin");
+  return origin == request.headers.end() || origin->second == kAppOrigin;
+}
+
+std::string_view header(const IpcRequest& request, const std::string& name) {
+  auto found = request.headers.find(name);
+  return found == request.headers.end() ? std::string_view{} : std::string_view(found->second);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ipc_cors_headers() {
+  return {
+      {"Access-Control-Allow-Origin", std::string(kAppOrigin)},
+      {"Access-Control-Allow-Methods", "POST"},
+      {"Access-Control-Allow-Headers", "content-type, x-talvoris-key, x-sample-rate"},
+      {"Vary", "Origin"},
+  };
+}
+
+std::variant<Call, Answered> read_ipc_request(const IpcRequest& request,
+                                              std::string_view launch_key) {
+  if (!from_app_page(request)) return Answered{plain(403, kRefused)};
+  if (request.method == "OPTIONS") return Answered{{204, "text/plain", ""}};
+  if (request.method != "POST" || !request.uri.starts_with(kIpcPrefix)) {
+    return Answered{plain(405, kRefused)};
+  }
+  if (!keys_match(header(request, std::string(kIpcKeyHeader)), launch_key)) {
+    return Answered{plain(403, kRefused)};
+  }
+
+  Call call;
+  std::string_view rest = std::string_view(request.uri).substr(kIpcPrefix.size());
+  call.name = std::string(rest.substr(0, rest.find_first_of("?#")));
+  call.headers = request.headers;
+  call.headers.erase(std::string(kIpcKeyHeader));
+  if (header(request, "content-type").starts_with("application/octet-stream")) {
+    call.body = request.body;
+    return call;
+  }
+  if (request.body.empty()) return call;
+  std::string_view text(reinterpret_cast<const char*>(request.body.data()), request.body.size());
+  auto args = parse_outside_json(text);
+  if (!args) return Answered{plain(400, kBadBody)};
+  call.args = std::move(*args);
+  return call;
+}
+
+IpcResponse ipc_response(const Outcome& outcome) {
+  if (auto* result = std::get_if<Json>(&outcome)) {
+    return {200, "application/json", to_line(*result)};
+  }
+  if (auto* error = std::get_if<Error>(&outcome)) {
+    return {400, "application/json", to_line(envelope(*error))};
+  }
+  return plain(400, std::get<Rejection>(outcome).text);
+}
+
+}  // namespace talvoris::app

@@ -1,0 +1,38 @@
+// talvoris: the desktop program.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "shell.h"
+
+namespace {
+
+constexpr std::string_view kStartFailed = "Talvoris sa nepodarilo spustiť";
+
+int report_start_failure(const std::string& cause, bool show_dialog) {
+  std::string text = std::string(kStartFailed) + ": " + cause;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  if (show_dialog && gtk_init_check(nullptr, nullptr)) {
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                               GTK_BUTTONS_CLOSE, "%s", text.c_str());
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  talvoris::app::ShellOptions options;
+  // Other arguments are ignored, as a second start's arguments are.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+  }
+  auto shell = talvoris::app::Shell::create(options);
+  if (!shell) return report_start_failure(shell.error().message, !options.automation);
+  if ((*shell)->handed_over()) return 0;
+  return (*shell)->run();
+}

@@ -1,0 +1,192 @@
+#include "shell.h"
+
+#include <glib-unix.h>
+
+#include <array>
+
+#include "platform/linux/xdg_paths.h"
+#include "platform/random.h"
+#include "runtime/app_identity.h"
+
+namespace talvoris::app {
+namespace {
+
+constexpr std::string_view kStartUri = "app://localhost/index.html";
+constexpr std::string_view kAppPagePrefix = "app://localhost/";
+
+// The page learns this launch's key before any of its own scripts run; only
+// pages of app:// get it.
+std::string key_script(const std::string& key) {
+  return "Object.defineProperty(window, '__talvoris', {value: Object.freeze({ipcKey: '" + key +
+         "'}), writable: false, configurable: false});";
+}
+
+Result<std::string> new_launch_key() {
+  std::array<std::uint8_t, 32> bytes{};
+  platform::SystemRandom random;
+  if (auto filled = random.fill(bytes); !filled) return filled.error();
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key;
+  for (auto byte : bytes) {
+    key += kHex[byte >> 4];
+    key += kHex[byte & 0xf];
+  }
+  return key;
+}
+
+// The page may only ever show app://; everything else (links, redirects,
+// new windows) is refused here.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  bool allowed = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri != nullptr &&
+                 std::string_view(uri).starts_with(kAppPagePrefix);
+  if (allowed) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
+
+}  // namespace
+
+Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
+  std::unique_ptr<Shell> shell(new Shell());
+  shell->options_ = options;
+
+  auto paths = std::make_unique<platform::XdgPaths>();
+  auto data_folder = paths->data_folder();
+  if (!data_folder) return data_folder.error();
+  auto role = platform::SingleInstance::claim(shell->single_instance_, data_folder->string());
+  if (!role) return role.error();
+  if (*role == platform::SingleInstance::Role::handed_over) {
+    shell->handed_over_ = true;
+    return shell;
+  }
+
+  auto config = load_app_config();
+  if (!config) return config.error();
+  shell->config_ = std::move(*config);
+  auto key = new_launch_key();
+  if (!key) return key.error();
+  shell->launch_key_ = std::move(*key);
+
+  auto runtime = CoreRuntime::start({std::move(paths)}, shell->events_);
+  if (!runtime) return runtime.error();
+  shell->runtime_ = std::move(*runtime);
+  shell->app_scheme_ = std::make_unique<AppScheme>(content_security_policy(shell->config_.hosts));
+  shell->ipc_bridge_ =
+      std::make_unique<IpcBridge>(shell->runtime_->dispatcher(), shell->launch_key_);
+  return shell;
+}
+
+Shell::~Shell() {
+  if (runtime_) runtime_->wait_idle();
+  if (context_) g_object_unref(context_);
+  if (application_) g_object_unref(application_);
+}
+
+int Shell::run() {
+  // Uniqueness is ours (SingleInstance, scoped to the data folder), so GTK
+  // must not also insist on a session bus.
+  application_ = gtk_application_new(std::string(kAppIdentifier).c_str(), G_APPLICATION_NON_UNIQUE);
+  g_signal_connect(application_, "activate", G_CALLBACK(&Shell::on_activate), this);
+  g_unix_fd_add(single_instance_.listening_handle(), G_IO_IN, &Shell::on_hand_over, this);
+  return g_application_run(G_APPLICATION(application_), 0, nullptr);
+}
+
+void Shell::on_activate(GtkApplication* application, gpointer self) {
+  auto* shell = static_cast<Shell*>(self);
+  if (shell->window_ == nullptr) shell->build_window(application);
+  shell->present();
+}
+
+gboolean Shell::on_hand_over(gint, GIOCondition, gpointer self) {
+  auto* shell = static_cast<Shell*>(self);
+  if (shell->single_instance_.accept_activation()) shell->present();
+  return G_SOURCE_CONTINUE;
+}
+
+void Shell::present() {
+  if (window_ == nullptr) return;
+  gtk_window_deiconify(GTK_WINDOW(window_));
+  gtk_window_present_with_time(GTK_WINDOW(window_), GDK_CURRENT_TIME);
+  if (view_ != nullptr) gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+WebKitWebView* Shell::build_web_view() {
+  context_ = webkit_web_context_new();
+  const char* languages[] = {"sk", nullptr};
+  webkit_web_context_set_preferred_languages(context_, languages);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  for (const char* scheme : {"app", "ipc"}) {
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+  }
+  app_scheme_->register_on(context_);
+  ipc_bridge_->register_on(context_);
+  if (options_.automation) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    g_signal_connect(context_, "automation-started", G_CALLBACK(&Shell::on_automation_started),
+                     this);
+  }
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const char* app_pages[] = {"app://*/*", nullptr};
+  WebKitUserScript* script = webkit_user_script_new(
+      key_script(launch_key_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                            "user-content-manager", content,
+                                            "is-controlled-by-automation",
+                                            options_.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(content);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  return view;
+}
+
+void Shell::build_window(GtkApplication* application) {
+  window_ = gtk_application_window_new(application);
+  gtk_widget_set_name(window_, std::string(kMainWindowLabel).c_str());
+  gtk_window_set_title(GTK_WINDOW(window_), config_.window.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), config_.window.width, config_.window.height);
+  GdkGeometry minimum{};
+  minimum.min_width = config_.window.min_width;
+  minimum.min_height = config_.window.min_height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &minimum, GDK_HINT_MIN_SIZE);
+
+  view_ = build_web_view();
+  g_signal_connect(view_, "close", G_CALLBACK(on_view_close), window_);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  events_.attach(view_);
+  webkit_web_view_load_uri(view_, std::string(kStartUri).c_str());
+  gtk_widget_show_all(window_);
+}
+
+void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                  gpointer self) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, std::string(kProductName).c_str());
+  webkit_application_info_set_version(info, 0, 6, 2);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(&Shell::on_automation_view), self);
+}
+
+WebKitWebView* Shell::on_automation_view(WebKitAutomationSession*, gpointer self) {
+  return static_cast<Shell*>(self)->view_;
+}
+
+}  // namespace talvoris::app
