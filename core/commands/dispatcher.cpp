@@ -6,6 +6,7 @@
 
 #include "commands/error_codes.h"
 #include "commands/messages.h"
+#include "platform/facility_names.h"
 
 namespace talvoris {
 namespace {
@@ -95,7 +96,11 @@ Outcome run(const Command& command, Args args, const Call& call) {
   try {
     Request request{std::move(args), call.body ? &*call.body : nullptr, &call.headers};
     Result<Json> result = command.handler(request);
-    if (!result) return std::move(result).take_error();
+    if (!result) {
+      Error error = std::move(result).take_error();
+      error.message = platform::with_platform_facilities(error.message);
+      return error;
+    }
     return std::move(result).value();
   } catch (const std::exception&) {
     // The exception text may name internals or user data; the envelope does not.

@@ -57,6 +57,11 @@ class DispatcherTest : public ::testing::Test {
                }});
     table.add({"fail", Execution::direct, {},
                [](const Request&) -> Result<Json> { return Error{code::locked, "Záznamy sú zamknuté."}; }});
+    table.add({"fail_windows", Execution::direct, {},
+               [](const Request&) -> Result<Json> {
+                 return Error{code::key_missing,
+                              "Kľúč databázy v trezore Windows chýba – odomknite heslom."};
+               }});
     table.add({"throw", Execution::direct, {},
                [](const Request&) -> Result<Json> { throw std::runtime_error("secret detail"); }});
     table.add({"on_worker", Execution::worker, {},
@@ -171,6 +176,12 @@ TEST_F(DispatcherTest, FailuresBecomeEnvelopesWithCodeThenMessage) {
   ASSERT_TRUE(std::holds_alternative<Error>(outcome));
   EXPECT_EQ(to_line(envelope(std::get<Error>(outcome))),
             R"({"code":"locked","message":"Záznamy sú zamknuté."})");
+}
+
+TEST_F(DispatcherTest, MessagesNameThisPlatformsFacilities) {
+  EXPECT_EQ(dispatch_and_wait(dispatcher, call("fail_windows")),
+            Outcome(Error{"key-missing",
+                          "Kľúč databázy v systémovom trezore kľúčov chýba – odomknite heslom."}));
 }
 
 TEST_F(DispatcherTest, AnEscapingExceptionBecomesOtherWithoutItsText) {

@@ -1,0 +1,28 @@
+#include "platform/facility_names.h"
+
+#include <array>
+#include <utility>
+
+namespace talvoris::platform {
+namespace {
+
+// Longer phrases first: each inflected form is replaced as a whole.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kFacilities = {{
+    {"v trezore Windows", "v systémovom trezore kľúčov"},
+    {"trezor Windows", "systémový trezor kľúčov"},
+}};
+
+}  // namespace
+
+std::string with_platform_facilities(std::string_view text) {
+  std::string result(text);
+  for (auto [windows, own] : kFacilities) {
+    for (auto at = result.find(windows); at != std::string::npos;
+         at = result.find(windows, at + own.size())) {
+      result.replace(at, windows.size(), own);
+    }
+  }
+  return result;
+}
+
+}  // namespace talvoris::platform
