@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/vault_errors.h"
+#include "platform/file_system.h"
+
+namespace talvoris::testing {
+
+// Passes file operations to a real file system, logs them, and injects the
+// faults that crash-safety depends on: a write that stops after some bytes
+// (a full disk), and a process that dies before a given step, after which
+// nothing at all happens.
+class FaultyFileSystem final : public platform::FileSystem {
+ public:
+  explicit FaultyFileSystem(platform::FileSystem& real) : real_(real) {}
+
+  // The next write puts only `bytes` bytes into the file, then fails.
+  void fail_write_after(std::size_t bytes) { write_limit_ = bytes; }
+  // Steps count writes, renames and folder syncs from 0. Step `step` and all
+  // later ones fail without touching the disk.
+  void stop_at_step(std::size_t step) { stop_at_ = step; }
+
+  // "write <name>", "rename <from> <to>", "sync <folder>", by file name.
+  const std::vector<std::string>& steps() const { return steps_; }
+
+  Result<std::optional<std::string>> read(const std::filesystem::path& file) override {
+    return real_.read(file);
+  }
+
+  Status write_synced(const std::filesystem::path& file, std::string_view bytes) override {
+    if (Status alive = step("write " + file.filename().string()); !alive) return alive;
+    if (write_limit_) {
+      std::size_t limit = *std::exchange(write_limit_, std::nullopt);
+      if (limit < bytes.size()) {
+        (void)real_.write_synced(file, bytes.substr(0, limit));
+        return vault_error(VaultError::file_error, "No space left on device");
+      }
+    }
+    return real_.write_synced(file, bytes);
+  }
+
+  Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (Status alive = step("rename " + from.filename().string() + " " + to.filename().string());
+        !alive) {
+      return alive;
+    }
+    return real_.rename(from, to);
+  }
+
+  Status sync_folder(const std::filesystem::path& folder) override {
+    if (Status alive = step("sync " + folder.filename().string()); !alive) return alive;
+    return real_.sync_folder(folder);
+  }
+
+ private:
+  Status step(std::string description) {
+    if (stop_at_ && steps_.size() >= *stop_at_) {
+      return vault_error(VaultError::file_error, "stopped before: " + description);
+    }
+    steps_.push_back(std::move(description));
+    return success();
+  }
+
+  platform::FileSystem& real_;
+  std::optional<std::size_t> write_limit_;
+  std::optional<std::size_t> stop_at_;
+  std::vector<std::string> steps_;
+};
+
+}  // namespace talvoris::testing

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/error.h"
+
+namespace talvoris::platform {
+
+// The file operations that reading and atomically replacing a file are made
+// of. Code that writes files takes this interface, so tests can put a double
+// in its place that fails after some bytes or stops between two steps.
+// Failures are file errors ("Chyba súboru: " + the system's text).
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The whole file, or none when it does not exist.
+  virtual Result<std::optional<std::string>> read(const std::filesystem::path& file) = 0;
+  // Creates or truncates `file`, writes `bytes`, forces them to disk and closes it.
+  virtual Status write_synced(const std::filesystem::path& file, std::string_view bytes) = 0;
+  virtual Status rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Forces the folder's entries, such as a finished rename, to disk.
+  virtual Status sync_folder(const std::filesystem::path& folder) = 0;
+};
+
+class SystemFileSystem final : public FileSystem {
+ public:
+  Result<std::optional<std::string>> read(const std::filesystem::path& file) override;
+  Status write_synced(const std::filesystem::path& file, std::string_view bytes) override;
+  Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  Status sync_folder(const std::filesystem::path& folder) override;
+};
+
+}  // namespace talvoris::platform
