@@ -13,6 +13,9 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status,
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
   webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
   SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // Setting the headers replaces all of them, the content type included, and
+  // with "nosniff" a response without one is not applied as a stylesheet.
+  soup_message_headers_replace(soup_headers, "Content-Type", content_type.c_str());
   for (const auto& [name, value] : headers) {
     soup_message_headers_replace(soup_headers, name.c_str(), value.c_str());
   }

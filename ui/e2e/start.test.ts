@@ -32,11 +32,9 @@ describe("start-up through the bridge", () => {
     expect(unknown.body).toBe("Neznámy príkaz: nope");
   });
 
-  // The shell answers app:// without a Content-Type header (only the
-  // response's MIME type is set), and under "X-Content-Type-Options: nosniff"
-  // WebKit then refuses the stylesheet: the page shows unstyled. Marked as
-  // failing until the shell sends the header; then this becomes a plain it().
-  it.fails("applies the page's stylesheet", async () => {
+  // Pages are served with "X-Content-Type-Options: nosniff", so a stylesheet
+  // applies only when its answer names its content type.
+  it("applies the page's stylesheet", async () => {
     const style = await browser.execute(() => {
       const body = getComputedStyle(document.body);
       const start = document.querySelector("[data-testid=start-page]");

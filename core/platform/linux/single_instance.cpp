@@ -65,13 +65,17 @@ Error socket_error() {
   return Error{code::other, std::string(kNoSocket) + " (" + std::strerror(errno) + ")"};
 }
 
-// Asks the running instance to present its window and waits briefly for it.
+// Asks the running instance to present its window. Once the request is
+// sent the hand-over has happened: a first instance still starting up reads
+// it when its main loop runs, even after this process has gone. The short
+// wait for its answer only keeps the two starts in order when it is quick.
 bool hand_over(int socket) {
   if (!peer_is_this_user(socket)) return false;
   if (::send(socket, kActivate.data(), kActivate.size(), MSG_NOSIGNAL) < 0) return false;
   pollfd wait{socket, POLLIN, 0};
   char reply[8];
-  return ::poll(&wait, 1, kReplyWaitMs) == 1 && ::recv(socket, reply, sizeof reply, 0) > 0;
+  if (::poll(&wait, 1, kReplyWaitMs) == 1) (void)::recv(socket, reply, sizeof reply, 0);
+  return true;
 }
 
 }  // namespace
