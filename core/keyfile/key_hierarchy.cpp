@@ -151,31 +151,31 @@ Result<RecoveryWrap> wrap_under_recovery(const MasterKey& master_key, int words,
   return RecoveryWrap{words, std::move(by_recovery).value(), std::move(sealed).value()};
 }
 
-Result<CreatedKeyFile> create(std::string_view password, std::span<const std::uint8_t> secret,
-                              const crypto::Argon2idParams& params,
-                              const crypto::DatabaseKey* given_database_key,
-                              platform::Random& random) {
-  if (Status checked = check_new_password(password); !checked)
+// The checks of a new key file's inputs, in their defined order. Gives the
+// number of recovery words.
+Result<int> check_new_key_file(std::string_view password, std::span<const std::uint8_t> secret,
+                               const crypto::Argon2idParams& params) {
+  if (Status checked = check_new_password(password); !checked) {
     return std::move(checked).take_error();
+  }
   Result<int> words = recovery_words_for(secret);
-  if (!words) return std::move(words).take_error();
+  if (!words) return words;
   if (Status checked = check_new_kdf(params); !checked) return std::move(checked).take_error();
+  return words;
+}
 
+Result<CreatedKeyFile> assemble(int words, std::string_view password,
+                                std::span<const std::uint8_t> secret,
+                                const crypto::Argon2idParams& params,
+                                const crypto::DatabaseKey& database_key, platform::Random& random) {
   Result<MasterKey> master_key = MasterKey::random(random);
   if (!master_key) return std::move(master_key).take_error();
   Result<PasswordWrap> by_password = wrap_under_password(*master_key, password, params, random);
   if (!by_password) return std::move(by_password).take_error();
-  Result<RecoveryWrap> by_recovery = wrap_under_recovery(*master_key, *words, secret, random);
+  Result<RecoveryWrap> by_recovery = wrap_under_recovery(*master_key, words, secret, random);
   if (!by_recovery) return std::move(by_recovery).take_error();
-
-  std::optional<Result<crypto::DatabaseKey>> made_database_key;
-  if (!given_database_key) {
-    made_database_key.emplace(crypto::DatabaseKey::random(random));
-    if (!*made_database_key) return std::move(*made_database_key).take_error();
-    given_database_key = &made_database_key->value();
-  }
   Result<std::string> db_key = as_base64(
-      crypto::wrap_key(master_key->bytes(), kDatabaseLabel, given_database_key->bytes(), random));
+      crypto::wrap_key(master_key->bytes(), kDatabaseLabel, database_key.bytes(), random));
   if (!db_key) return std::move(db_key).take_error();
 
   KeyFile key_file{std::move(by_password->kdf),
@@ -195,7 +195,11 @@ Result<CreatedKeyFile> create_key_file(std::string_view password,
                                        std::span<const std::uint8_t> recovery_secret,
                                        const crypto::Argon2idParams& kdf,
                                        platform::Random& random) {
-  return create(password, recovery_secret, kdf, nullptr, random);
+  Result<int> words = check_new_key_file(password, recovery_secret, kdf);
+  if (!words) return std::move(words).take_error();
+  Result<crypto::DatabaseKey> database_key = crypto::DatabaseKey::random(random);
+  if (!database_key) return std::move(database_key).take_error();
+  return assemble(*words, password, recovery_secret, kdf, *database_key, random);
 }
 
 Result<CreatedKeyFile> create_key_file(std::string_view password,
@@ -203,7 +207,9 @@ Result<CreatedKeyFile> create_key_file(std::string_view password,
                                        const crypto::Argon2idParams& kdf,
                                        const crypto::DatabaseKey& database_key,
                                        platform::Random& random) {
-  return create(password, recovery_secret, kdf, &database_key, random);
+  Result<int> words = check_new_key_file(password, recovery_secret, kdf);
+  if (!words) return std::move(words).take_error();
+  return assemble(*words, password, recovery_secret, kdf, database_key, random);
 }
 
 Result<MasterKey> open_by_password(const KeyFile& key_file, std::string_view password) {
