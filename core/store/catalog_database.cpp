@@ -1,0 +1,70 @@
+#include "store/catalog_database.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "commands/error_codes.h"
+#include "store/store_messages.h"
+
+namespace talvoris::store {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class FileState { missing_or_empty, holds_data, unknown };
+
+FileState database_file_state(const fs::path& file) {
+  std::error_code error;
+  fs::file_status status = fs::status(file, error);
+  if (status.type() == fs::file_type::not_found) return FileState::missing_or_empty;
+  if (error) return FileState::unknown;
+  std::uintmax_t size = fs::file_size(file, error);
+  if (error) return FileState::unknown;
+  return size == 0 ? FileState::missing_or_empty : FileState::holds_data;
+}
+
+bool mark_exists(const fs::path& catalog_folder) {
+  std::error_code ignored;
+  return fs::exists(catalog_folder / kNewDatabaseMarkName, ignored);
+}
+
+}  // namespace
+
+Result<Database> open_catalog_database(const fs::path& catalog_folder, const crypto::DatabaseKey& key,
+                                       MissingFileCheck check) {
+  std::error_code ignored;
+  fs::create_directories(catalog_folder, ignored);
+  fs::path file = catalog_folder / kDatabaseFileName;
+  // A file we cannot examine counts as present: SQLite then reports why it
+  // cannot be opened, and nothing is created in its place.
+  if (check == MissingFileCheck::enforce &&
+      database_file_state(file) == FileState::missing_or_empty && !mark_exists(catalog_folder)) {
+    return Error{code::db_missing, std::string(message::kDatabaseMissing)};
+  }
+
+  auto database = Database::open(file, key);
+  if (!database) {
+    Error error = std::move(database).take_error();
+    if (error.code == code::sql) return Error{code::db_open, message::cannot_open(error.message)};
+    return error;
+  }
+  fs::remove(catalog_folder / kNewDatabaseMarkName, ignored);
+  return database;
+}
+
+Status mark_new_database(const fs::path& catalog_folder) {
+  if (database_file_state(catalog_folder / kDatabaseFileName) == FileState::holds_data) {
+    return Error{code::exists, std::string(message::kDatabaseExists)};
+  }
+  fs::path mark = catalog_folder / kNewDatabaseMarkName;
+  std::FILE* file = std::fopen(mark.c_str(), "wb");
+  if (file == nullptr || std::fclose(file) != 0) {
+    std::string reason = std::error_code(errno, std::generic_category()).message();
+    return Error{code::other, message::mark_not_written(reason)};
+  }
+  return success();
+}
+
+}  // namespace talvoris::store
