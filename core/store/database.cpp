@@ -56,16 +56,6 @@ Status check_key(sqlite3* connection) {
   return sql_error(connection);
 }
 
-std::vector<std::string> column_names(sqlite3_stmt* statement) {
-  int count = sqlite3_column_count(statement);
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(count));
-  for (int column = 0; column < count; ++column) {
-    names.emplace_back(sqlite3_column_name(statement, column));
-  }
-  return names;
-}
-
 }  // namespace
 
 void Database::Closer::operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
@@ -176,14 +166,14 @@ Result<Json> Database::collect_rows(StatementUse& statement) {
   sqlite3_stmt* prepared = statement.get();
   // Read only after the first step: a schema change since the statement was
   // cached makes SQLite prepare it again during that step, columns and all.
-  std::vector<std::string> names;
+  std::vector<RowMember> members;
   Json rows = Json::array();
   for (;;) {
     int rc = sqlite3_step(prepared);
     if (rc == SQLITE_DONE) return rows;
     if (rc != SQLITE_ROW) return last_error();
-    if (rows.empty()) names = column_names(prepared);
-    auto row = row_object(prepared, names);
+    if (rows.empty()) members = row_members(prepared);
+    auto row = row_object(prepared, members);
     if (!row) return std::move(row).take_error();
     rows.push_back(std::move(*row));
   }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -135,14 +136,33 @@ int bind_values(sqlite3_stmt* statement, std::span<const SqlValue> values) {
   return SQLITE_OK;
 }
 
-Result<Json> row_object(sqlite3_stmt* statement, std::span<const std::string> column_names) {
-  Json row = Json::object();
-  for (std::size_t column = 0; column < column_names.size(); ++column) {
-    auto value = column_value(statement, static_cast<int>(column));
-    if (!value) return std::move(value).take_error();
-    row[column_names[column]] = std::move(*value);
+std::vector<RowMember> row_members(sqlite3_stmt* statement) {
+  std::vector<RowMember> members;
+  int columns = sqlite3_column_count(statement);
+  for (int column = 0; column < columns; ++column) {
+    std::string name = sqlite3_column_name(statement, column);
+    auto same = std::find_if(members.begin(), members.end(),
+                             [&](const RowMember& member) { return member.name == name; });
+    if (same != members.end()) {
+      same->column = column;
+    } else {
+      members.push_back({std::move(name), column});
+    }
   }
-  return row;
+  return members;
+}
+
+Result<Json> row_object(sqlite3_stmt* statement, std::span<const RowMember> members) {
+  // Names are distinct already, so members are appended without the
+  // object's own search for an existing key.
+  Json::object_t object;
+  object.reserve(members.size());
+  for (const RowMember& member : members) {
+    auto value = column_value(statement, member.column);
+    if (!value) return std::move(value).take_error();
+    object.emplace_back(member.name, std::move(*value));
+  }
+  return Json(std::move(object));
 }
 
 std::string valid_utf8(std::string_view bytes) {

@@ -27,9 +27,19 @@ Result<std::vector<SqlValue>> sql_values(std::span<const Json> params);
 // Binds by position. Returns an SQLite result code.
 int bind_values(sqlite3_stmt* statement, std::span<const SqlValue> values);
 
-// The current row as a JSON object keyed by the given column names, in
-// column order. A blob, a NaN or an infinite number fails the row.
-Result<Json> row_object(sqlite3_stmt* statement, std::span<const std::string> column_names);
+// One member of the row objects of a statement: each column name once, in
+// order of first appearance, holding the value of the last column of that
+// name (SQLite allows duplicates, an object does not).
+struct RowMember {
+  std::string name;
+  int column;
+};
+
+std::vector<RowMember> row_members(sqlite3_stmt* statement);
+
+// The current row as a JSON object. A blob, a NaN or an infinite number
+// fails the row.
+Result<Json> row_object(sqlite3_stmt* statement, std::span<const RowMember> members);
 
 // UTF-8 text as is, or with each invalid sequence replaced by U+FFFD.
 std::string valid_utf8(std::string_view bytes);
