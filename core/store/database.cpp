@@ -72,8 +72,10 @@ Database& Database::operator=(Database&& other) noexcept {
 
 Result<Database> Database::open(const std::filesystem::path& file, const crypto::DatabaseKey& key,
                                 std::chrono::milliseconds busy_timeout) {
+  // SQLite takes file names in UTF-8 on every platform.
+  const std::u8string name = file.u8string();
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw,
+  int rc = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &raw,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            nullptr);
   Database database(raw);

@@ -16,6 +16,7 @@ struct sqlite3;
 
 namespace talvoris::store {
 
+// How long a statement waits for another process that holds the file.
 inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
 // One SQLCipher connection for SQL written by the user interface. It has no
@@ -27,7 +28,8 @@ class Database {
   // Opens the file read-write, creating it if absent (":memory:" opens a
   // database that lives in memory only), keys it with the raw key, checks
   // the key by a first read and switches on foreign keys, WAL and secure
-  // delete. A key that does not open the file gives "db-key".
+  // delete. A key that does not open the file gives "db-key". Tests that
+  // provoke a busy file pass a shorter wait than kBusyTimeout.
   static Result<Database> open(const std::filesystem::path& file, const crypto::DatabaseKey& key,
                                std::chrono::milliseconds busy_timeout = kBusyTimeout);
 
