@@ -4,9 +4,8 @@
 
 #include <array>
 
-#include "platform/linux/xdg_paths.h"
 #include "platform/random.h"
-#include "runtime/app_identity.h"
+#include "platform/app_identity.h"
 
 namespace talvoris::app {
 namespace {
@@ -60,8 +59,8 @@ Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
   std::unique_ptr<Shell> shell(new Shell());
   shell->options_ = options;
 
-  auto paths = std::make_unique<platform::XdgPaths>();
-  auto data_folder = paths->data_folder();
+  CoreRuntime::Platform system = CoreRuntime::system_platform();
+  auto data_folder = system.paths->data_folder();
   if (!data_folder) return data_folder.error();
   auto role = platform::SingleInstance::claim(shell->single_instance_, data_folder->string());
   if (!role) return role.error();
@@ -77,7 +76,7 @@ Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
   if (!key) return key.error();
   shell->launch_key_ = std::move(*key);
 
-  auto runtime = CoreRuntime::start({std::move(paths)}, shell->events_);
+  auto runtime = CoreRuntime::start(std::move(system), shell->events_);
   if (!runtime) return runtime.error();
   shell->runtime_ = std::move(*runtime);
   shell->app_scheme_ = std::make_unique<AppScheme>(content_security_policy(shell->config_.hosts));

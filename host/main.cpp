@@ -4,33 +4,44 @@
 #include <string>
 
 #include "host_session.h"
-#include "platform/linux/xdg_paths.h"
+#include "platform/testing_credential_store.h"
 #include "runtime/core_runtime.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Použitie: talvoris-host\n"
-    "Číta jeden príkaz JSON na riadok zo vstupu a odpovedá jedným riadkom JSON.\n";
+    "Použitie: talvoris-host [--test-credential-store=memory] [--test-kdf=cheap]\n"
+    "Číta jeden príkaz JSON na riadok zo vstupu a odpovedá jedným riadkom JSON.\n"
+    "Voľby --test-* sú len pre testy: kľúče v pamäti namiesto systémového trezora\n"
+    "a lacné odvodenie kľúča z hesla.\n";
+
+// Cheap enough for tests, still within what a key file may name.
+constexpr talvoris::crypto::Argon2idParams kCheapKdf{19456, 2, 1};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace talvoris;
+  CoreRuntime::Platform system = CoreRuntime::system_platform();
   for (int i = 1; i < argc; ++i) {
     std::string_view option = argv[i];
     if (option == "--help" || option == "-h") {
       std::cout << kUsage;
       return 0;
     }
-    std::cerr << "talvoris-host: neznáma voľba " << option << "\n" << kUsage;
-    return 2;
+    if (option == "--test-credential-store=memory") {
+      system.credentials = std::make_unique<platform::InMemoryCredentialStore>();
+    } else if (option == "--test-kdf=cheap") {
+      system.new_password_kdf = kCheapKdf;
+    } else {
+      std::cerr << "talvoris-host: neznáma voľba " << option << "\n" << kUsage;
+      return 2;
+    }
   }
 
   std::ios::sync_with_stdio(false);
   host::LineWriter writer(std::cout);
-  CoreRuntime::Platform platform{std::make_unique<platform::XdgPaths>()};
-  auto runtime = CoreRuntime::start(std::move(platform), writer);
+  auto runtime = CoreRuntime::start(std::move(system), writer);
   if (!runtime) {
     std::cerr << "talvoris-host: " << runtime.error().message << "\n";
     return 1;

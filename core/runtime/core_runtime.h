@@ -2,13 +2,21 @@
 
 #include <memory>
 
-#include "commands/app_state.h"
 #include "commands/command_table.h"
 #include "commands/dispatcher.h"
 #include "commands/event_sink.h"
 #include "commands/worker_pool.h"
+#include "crypto/argon2id.h"
+#include "database/database_commands.h"
 #include "instance/instance_lock.h"
+#include "keyfile/key_file.h"
+#include "platform/clock.h"
+#include "platform/credential_store.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/random.h"
+#include "state/app_state.h"
+#include "vault/vault_services.h"
 
 namespace talvoris {
 
@@ -17,9 +25,19 @@ namespace talvoris {
 // and the host build it the same way.
 class CoreRuntime {
  public:
+  // The operating-system services the core uses, and the one tunable that
+  // tests change.
   struct Platform {
     std::unique_ptr<platform::Paths> paths;
+    std::unique_ptr<platform::FileSystem> files;
+    std::unique_ptr<platform::CredentialStore> credentials;
+    std::unique_ptr<platform::Random> random;
+    std::unique_ptr<platform::Clock> clock;
+    crypto::Argon2idParams new_password_kdf = keyfile::kNewPasswordKdf;
   };
+
+  // The product's services on this system.
+  static Platform system_platform();
 
   // Runs the start-up steps: shared state, command table, instance lock.
   static Result<std::unique_ptr<CoreRuntime>> start(Platform platform, EventSink& events);
@@ -30,6 +48,8 @@ class CoreRuntime {
   // Waits until every worker command has completed.
   void wait_idle() { pool_.wait_idle(); }
 
+  ~CoreRuntime() { pool_.wait_idle(); }
+
  private:
   CoreRuntime(Platform platform, EventSink& events, ActiveCatalog catalog,
               InstanceRecord instance);
@@ -38,6 +58,8 @@ class CoreRuntime {
   EventSink& events_;
   AppState state_;
   InstanceRecord instance_;
+  vault::VaultServices vault_;
+  database::DatabaseServices database_;
   CommandTable table_;
   WorkerPool pool_;
   Dispatcher dispatcher_{table_, pool_};

@@ -58,11 +58,16 @@ Status mark_new_database(const fs::path& catalog_folder) {
   if (database_file_state(catalog_folder / kDatabaseFileName) == FileState::holds_data) {
     return Error{code::exists, std::string(message::kDatabaseExists)};
   }
+  auto written = write_new_database_mark(catalog_folder);
+  if (!written) return Error{code::other, message::mark_not_written(written.error().message)};
+  return success();
+}
+
+Status write_new_database_mark(const fs::path& catalog_folder) {
   fs::path mark = catalog_folder / kNewDatabaseMarkName;
   std::FILE* file = std::fopen(mark.c_str(), "wb");
   if (file == nullptr || std::fclose(file) != 0) {
-    std::string reason = std::error_code(errno, std::generic_category()).message();
-    return Error{code::other, message::mark_not_written(reason)};
+    return Error{code::other, std::error_code(errno, std::generic_category()).message()};
   }
   return success();
 }

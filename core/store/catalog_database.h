@@ -27,4 +27,9 @@ Result<Database> open_catalog_database(const std::filesystem::path& catalog_fold
 // there ("exists"; nothing is written).
 Status mark_new_database(const std::filesystem::path& catalog_folder);
 
+// Writes the mark without looking at the database file, for a caller that has
+// made sure there is none. A failure carries the system's text alone, so the
+// caller can say in its own words what could not be set up.
+Status write_new_database_mark(const std::filesystem::path& catalog_folder);
+
 }  // namespace talvoris::store

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "commands/error_codes.h"
-#include "runtime/app_identity.h"
+#include "platform/app_identity.h"
 
 namespace talvoris::platform {
 namespace {

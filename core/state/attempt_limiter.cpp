@@ -1,4 +1,4 @@
-#include "vault/attempt_limiter.h"
+#include "state/attempt_limiter.h"
 
 #include <algorithm>
 #include <limits>

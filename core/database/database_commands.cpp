@@ -1,0 +1,104 @@
+#include "database/database_commands.h"
+
+#include "commands/error_codes.h"
+#include "platform/app_identity.h"
+#include "state/state_access.h"
+#include "store/catalog_database.h"
+#include "store/sql_commands.h"
+
+namespace talvoris::database {
+namespace {
+
+constexpr std::string_view kNotInitialized = "Prax ešte nie je nastavená.";
+constexpr std::string_view kClosed = "Databáza nie je otvorená.";
+constexpr std::string_view kStrict = "Prísny režim – kalendár a kontakty sa otvoria po zadaní hesla.";
+constexpr std::string_view kKeyMissing = "Kľúč databázy v trezore Windows chýba – odomknite heslom.";
+constexpr std::string_view kKeyMismatch = "Kľúč databázy v trezore Windows nesedí – odomknite heslom.";
+
+Error key_mismatch() { return Error{code::key_missing, std::string(kKeyMismatch)}; }
+
+// The stored database key, or why there is none usable.
+Result<crypto::DatabaseKey> stored_database_key(DatabaseServices& db, std::string_view catalog_id) {
+  std::optional<crypto::DatabaseKey> key;
+  bool wrong_length = false;
+  auto lookup = db.credentials.read(
+      kAppIdentifier, state::database_credential_user(catalog_id), [&](auto bytes) {
+        key = crypto::DatabaseKey::adopt(crypto::SecretBytes(bytes));
+        wrong_length = !key;
+      });
+  if (!lookup) return lookup.error();
+  if (*lookup == platform::CredentialStore::Lookup::missing) {
+    return Error{code::key_missing, std::string(kKeyMissing)};
+  }
+  if (wrong_length) return key_mismatch();
+  return std::move(*key);
+}
+
+Result<Json> open(DatabaseServices& db) {
+  if (state::database_open(db.state)) return Json();
+  auto catalog = state::active_catalog(db.state);
+  if (!catalog) return catalog.error();
+  auto key_file = state::current_key_file(db.state, db.files);
+  if (!key_file) return key_file.error();
+  if (!*key_file) return Error{code::not_initialized, std::string(kNotInitialized)};
+  if ((*key_file)->strict) return Error{code::strict, std::string(kStrict)};
+
+  auto key = stored_database_key(db, catalog->id);
+  if (!key) return key.error();
+  auto database = store::open_catalog_database(catalog->folder, *key, store::MissingFileCheck::enforce);
+  if (!database) {
+    if (database.error().code == code::db_key) return key_mismatch();
+    return database.error();
+  }
+  if (auto installed = state::install_connection(db.state, *catalog, std::move(*database));
+      !installed) {
+    return installed.error();
+  }
+  return Json();
+}
+
+Result<Json> create_empty(DatabaseServices& db) {
+  auto catalog = state::active_catalog(db.state);
+  if (!catalog) return catalog.error();
+  if (auto marked = store::mark_new_database(catalog->folder); !marked) return marked.error();
+  return Json();
+}
+
+// Runs `work` on the open connection, holding its slot throughout.
+template <typename Work>
+Result<Json> with_connection(DatabaseServices& db, Work work) {
+  auto connection = db.state.connection.lock();
+  if (!connection) return connection.error();
+  if (!**connection) return Error{code::db_closed, std::string(kClosed)};
+  return work((*connection)->value());
+}
+
+}  // namespace
+
+void register_database_commands(CommandTable& table, DatabaseServices& services) {
+  DatabaseServices* db = &services;
+  table.add({"db_create_empty", Execution::direct, {},
+             [db](const Request&) { return create_empty(*db); }});
+  table.add({"db_open", Execution::direct, {}, [db](const Request&) { return open(*db); }});
+  table.add({"db_exec", Execution::direct, store::kBatchArgs, [db](const Request& r) {
+               return with_connection(*db, [&](store::Database& d) {
+                 return store::handle_exec(d, r.args);
+               });
+             }});
+  table.add({"db_run", Execution::direct, store::kStatementArgs, [db](const Request& r) {
+               return with_connection(*db, [&](store::Database& d) {
+                 return store::handle_run(d, r.args);
+               });
+             }});
+  table.add({"db_all", Execution::direct, store::kStatementArgs, [db](const Request& r) {
+               return with_connection(*db, [&](store::Database& d) {
+                 return store::handle_all(d, r.args);
+               });
+             }});
+  table.add({"db_compact", Execution::worker, {}, [db](const Request&) {
+               return with_connection(*db,
+                                      [](store::Database& d) { return store::handle_compact(d); });
+             }});
+}
+
+}  // namespace talvoris::database

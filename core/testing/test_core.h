@@ -1,0 +1,100 @@
+#pragma once
+
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "commands/event_sink.h"
+#include "platform/clock.h"
+#include "platform/linux/xdg_paths.h"
+#include "platform/testing_credential_store.h"
+#include "runtime/core_runtime.h"
+#include "testing/temp_folder.h"
+
+namespace talvoris::testing {
+
+// The whole core as the host runs it, on a temporary data folder, with
+// credentials in memory, a settable clock and a cheap key derivation.
+class TestCore {
+ public:
+  static constexpr crypto::Argon2idParams kCheapKdf{19456, 2, 1};
+
+  class NoEvents final : public EventSink {
+   public:
+    void emit(std::string_view, const Json&) override {}
+  };
+
+  explicit TestCore(crypto::Argon2idParams new_password_kdf = kCheapKdf)
+      : new_password_kdf_(new_password_kdf) {
+    start();
+  }
+
+  // Ends this core and starts a new one on the same data folder and the same
+  // credentials, as a restart of the program would.
+  void restart() {
+    runtime_.reset();
+    start();
+  }
+
+  // Calls a command and waits for its answer.
+  Outcome call(std::string name, Json args = Json::object()) {
+    std::promise<Outcome> answer;
+    auto future = answer.get_future();
+    Call c;
+    c.name = std::move(name);
+    c.args = std::move(args);
+    runtime_->dispatcher().dispatch(std::move(c),
+                                    [&answer](Outcome outcome) { answer.set_value(std::move(outcome)); });
+    return future.get();
+  }
+
+  std::filesystem::path data_folder() const {
+    return home_.path() / ".local" / "share" / "eu.talvoris.app";
+  }
+  platform::SettableClock& clock() { return *clock_; }
+  platform::InMemoryCredentialStore& credentials() { return credentials_; }
+
+ private:
+  // Lets the runtime own a store while the credentials outlive it.
+  class SharedCredentials final : public platform::CredentialStore {
+   public:
+    explicit SharedCredentials(CredentialStore& store) : store_(store) {}
+    Result<Lookup> read(std::string_view s, std::string_view u, const Reader& r) override {
+      return store_.read(s, u, r);
+    }
+    Status write(std::string_view s, std::string_view u, std::span<const std::uint8_t> b) override {
+      return store_.write(s, u, b);
+    }
+    Status remove(std::string_view s, std::string_view u) override { return store_.remove(s, u); }
+
+   private:
+    CredentialStore& store_;
+  };
+
+  void start() {
+    auto system = CoreRuntime::system_platform();
+    std::map<std::string, std::string, std::less<>> env{{"HOME", home_.path().string()}};
+    system.paths = std::make_unique<platform::XdgPaths>(
+        [env](std::string_view name) -> std::optional<std::string> {
+          auto found = env.find(name);
+          if (found == env.end()) return std::nullopt;
+          return found->second;
+        });
+    system.credentials = std::make_unique<SharedCredentials>(credentials_);
+    auto clock = std::make_unique<platform::SettableClock>();
+    clock_ = clock.get();
+    system.clock = std::move(clock);
+    system.new_password_kdf = new_password_kdf_;
+    runtime_ = std::move(CoreRuntime::start(std::move(system), events_).value());
+  }
+
+  crypto::Argon2idParams new_password_kdf_;
+  TempFolder home_;
+  NoEvents events_;
+  platform::SettableClock* clock_ = nullptr;
+  platform::InMemoryCredentialStore credentials_;
+  std::unique_ptr<CoreRuntime> runtime_;
+};
+
+}  // namespace talvoris::testing
