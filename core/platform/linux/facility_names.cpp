@@ -7,9 +7,11 @@ namespace talvoris::platform {
 namespace {
 
 // Longer phrases first: each inflected form is replaced as a whole.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kFacilities = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kFacilities = {{
     {"v trezore Windows", "v systémovom trezore kľúčov"},
     {"trezor Windows", "systémový trezor kľúčov"},
+    {"profilu Windows", "používateľského profilu"},
+    {"synchronizáciou OneDrive", "synchronizáciou cloudového priečinka"},
 }};
 
 }  // namespace

@@ -13,6 +13,10 @@ TEST(FacilityNames, OnlyTheFacilityNameChanges) {
        "Kľúč databázy v systémovom trezore kľúčov nesedí – odomknite heslom."},
       {"Uložené v: trezor Windows, trezor Windows.",
        "Uložené v: systémový trezor kľúčov, systémový trezor kľúčov."},
+      {"mohol ho odstrániť antivírus alebo neúplné kopírovanie profilu Windows.",
+       "mohol ho odstrániť antivírus alebo neúplné kopírovanie používateľského profilu."},
+      {"(napríklad druhým oknom aplikácie Talvoris alebo synchronizáciou OneDrive)",
+       "(napríklad druhým oknom aplikácie Talvoris alebo synchronizáciou cloudového priečinka)"},
       {"Nesprávne heslo.", "Nesprávne heslo."},
   };
   for (auto [windows, linux] : cases) EXPECT_EQ(with_platform_facilities(windows), linux);
