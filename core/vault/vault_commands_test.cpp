@@ -243,6 +243,24 @@ TEST_F(VaultTest, ACredentialStoreFailureOnCreateIsKeyStore) {
   EXPECT_TRUE(std::filesystem::exists(core.data_folder() / "kluce.json"));
 }
 
+TEST_F(VaultTest, ADatabaseOfAnotherPracticeFailsTheUnlockWithDbKey) {
+  testing::TestCore other;
+  ASSERT_EQ(code_of(other.call("vault_create",
+                               args({{"password", kPassword}, {"secret", kSecret16}}))),
+            "ok");
+  create();
+  ASSERT_EQ(code_of(core.call("vault_set_strict", args({{"on", true}}))), "ok");
+  core.call("vault_lock");  // strict mode: the database closes
+  std::filesystem::copy_file(other.data_folder() / "talvoris.db", core.data_folder() / "talvoris.db",
+                             std::filesystem::copy_options::overwrite_existing);
+
+  Outcome outcome = unlock(kPassword);
+  EXPECT_EQ(code_of(outcome), "db-key");
+  EXPECT_EQ(message_of(outcome), "Wrong database key, or the file is not this encrypted database.");
+  EXPECT_TRUE(status()["unlocked"].get<bool>()) << "the vault stays unlocked";
+  EXPECT_FALSE(status()["dbOpen"].get<bool>());
+}
+
 class DatabaseOpenTest : public VaultTest {
  protected:
   void SetUp() override {
