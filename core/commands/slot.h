@@ -19,6 +19,8 @@ enum class SlotRank : unsigned {
   key_file = 2,
   connection = 3,
   catalog = 4,
+  // Never held with another slot.
+  scratch = 5,
 };
 
 namespace slot_order {

@@ -4,7 +4,7 @@
 #include "platform/app_identity.h"
 #include "state/state_access.h"
 #include "store/catalog_database.h"
-#include "store/sql_commands.h"
+#include "state/sql_command_family.h"
 
 namespace talvoris::database {
 namespace {
@@ -64,15 +64,6 @@ Result<Json> create_empty(DatabaseServices& db) {
   return Json();
 }
 
-// Runs `work` on the open connection, holding its slot throughout.
-template <typename Work>
-Result<Json> with_connection(DatabaseServices& db, Work work) {
-  auto connection = db.state.connection.lock();
-  if (!connection) return connection.error();
-  if (!**connection) return Error{code::db_closed, std::string(kClosed)};
-  return work((*connection)->value());
-}
-
 }  // namespace
 
 void register_database_commands(CommandTable& table, DatabaseServices& services) {
@@ -80,24 +71,9 @@ void register_database_commands(CommandTable& table, DatabaseServices& services)
   table.add({"db_create_empty", Execution::direct, {},
              [db](const Request&) { return create_empty(*db); }});
   table.add({"db_open", Execution::direct, {}, [db](const Request&) { return open(*db); }});
-  table.add({"db_exec", Execution::direct, store::kBatchArgs, [db](const Request& r) {
-               return with_connection(*db, [&](store::Database& d) {
-                 return store::handle_exec(d, r.args);
-               });
-             }});
-  table.add({"db_run", Execution::direct, store::kStatementArgs, [db](const Request& r) {
-               return with_connection(*db, [&](store::Database& d) {
-                 return store::handle_run(d, r.args);
-               });
-             }});
-  table.add({"db_all", Execution::direct, store::kStatementArgs, [db](const Request& r) {
-               return with_connection(*db, [&](store::Database& d) {
-                 return store::handle_all(d, r.args);
-               });
-             }});
+  state::register_sql_commands(table, "db", db->state.connection, kClosed);
   table.add({"db_compact", Execution::worker, {}, [db](const Request&) {
-               return with_connection(*db,
-                                      [](store::Database& d) { return store::handle_compact(d); });
+               return state::with_open_database(db->state.connection, kClosed, store::handle_compact);
              }});
 }
 

@@ -15,6 +15,7 @@ class FixedPaths final : public platform::Paths {
  public:
   explicit FixedPaths(std::filesystem::path data) : data_(std::move(data)) {}
   Result<std::filesystem::path> data_folder() const override { return data_; }
+  Result<std::filesystem::path> documents_folder() const override { return data_; }
 
  private:
   std::filesystem::path data_;
@@ -76,6 +77,7 @@ TEST(InstanceLock, APathlessPlatformStillYieldsAPrimaryInstance) {
     Result<std::filesystem::path> data_folder() const override {
       return Error{"other", "Chyba súboru: domovský priečinok sa nedá určiť."};
     }
+    Result<std::filesystem::path> documents_folder() const override { return data_folder(); }
   };
   EXPECT_TRUE(take_instance_lock(NoPaths()).primary);
 }

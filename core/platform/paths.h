@@ -17,6 +17,9 @@ class Paths {
 
   // The per-user data folder (not created here).
   virtual Result<std::filesystem::path> data_folder() const = 0;
+
+  // The user's documents folder (not created here), where backups go.
+  virtual Result<std::filesystem::path> documents_folder() const = 0;
 };
 
 // Reads one environment variable; injectable so tests need not touch the

@@ -1,5 +1,6 @@
 #include "runtime/core_runtime.h"
 
+#include "catalogs/catalog_commands.h"
 #include "platform/linux/secret_service_store.h"
 #include "platform/linux/xdg_paths.h"
 #include "vault/vault_commands.h"
@@ -16,27 +17,30 @@ CoreRuntime::Platform CoreRuntime::system_platform() {
   return platform;
 }
 
-CoreRuntime::CoreRuntime(Platform platform, EventSink& events, ActiveCatalog catalog,
+CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::path data_folder,
                          InstanceRecord instance)
     : platform_(std::move(platform)),
       events_(events),
-      state_(std::move(catalog)),
+      state_(catalogs::listed_active_catalog(*platform_.files, data_folder)),
       instance_(std::move(instance)),
       vault_{state_, *platform_.files, *platform_.credentials, *platform_.random,
              *platform_.clock, platform_.new_password_kdf},
-      database_{state_, *platform_.files, *platform_.credentials} {
+      database_{state_, *platform_.files, *platform_.credentials},
+      catalogs_{state_, *platform_.files, *platform_.credentials, *platform_.paths, data_folder},
+      scratch_{state_, scratch_state_, *platform_.random} {
   register_instance_commands(table_, instance_);
   vault::register_vault_commands(table_, vault_);
   database::register_database_commands(table_, database_);
+  catalogs::register_catalog_commands(table_, catalogs_);
+  scratch::register_scratch_commands(table_, scratch_);
 }
 
 Result<std::unique_ptr<CoreRuntime>> CoreRuntime::start(Platform platform, EventSink& events) {
   auto data_folder = platform.paths->data_folder();
   if (!data_folder) return data_folder.error();
-  ActiveCatalog main_catalog{std::string(kMainCatalogId), *data_folder};
   InstanceRecord instance = take_instance_lock(*platform.paths);
   return std::unique_ptr<CoreRuntime>(
-      new CoreRuntime(std::move(platform), events, std::move(main_catalog), std::move(instance)));
+      new CoreRuntime(std::move(platform), events, *data_folder, std::move(instance)));
 }
 
 }  // namespace talvoris

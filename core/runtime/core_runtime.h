@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "catalogs/catalog_services.h"
 #include "commands/command_table.h"
 #include "commands/dispatcher.h"
 #include "commands/event_sink.h"
@@ -15,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/random.h"
+#include "scratch/scratch_commands.h"
 #include "state/app_state.h"
 #include "vault/vault_services.h"
 
@@ -51,15 +53,18 @@ class CoreRuntime {
   ~CoreRuntime() { pool_.wait_idle(); }
 
  private:
-  CoreRuntime(Platform platform, EventSink& events, ActiveCatalog catalog,
+  CoreRuntime(Platform platform, EventSink& events, std::filesystem::path data_folder,
               InstanceRecord instance);
 
   Platform platform_;
   EventSink& events_;
   AppState state_;
   InstanceRecord instance_;
+  scratch::ScratchState scratch_state_;
   vault::VaultServices vault_;
   database::DatabaseServices database_;
+  catalogs::CatalogServices catalogs_;
+  scratch::ScratchServices scratch_;
   CommandTable table_;
   WorkerPool pool_;
   Dispatcher dispatcher_{table_, pool_};

@@ -52,6 +52,7 @@ class TestCore {
   std::filesystem::path data_folder() const {
     return home_.path() / ".local" / "share" / "eu.talvoris.app";
   }
+  const std::filesystem::path& home() const { return home_.path(); }
   platform::SettableClock& clock() { return *clock_; }
   platform::InMemoryCredentialStore& credentials() { return credentials_; }
 

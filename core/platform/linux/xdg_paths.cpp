@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
 
 #include "commands/error_codes.h"
 #include "platform/app_identity.h"
@@ -17,6 +19,31 @@ constexpr std::string_view kNoHome = "Chyba súboru: domovský priečinok sa ned
 std::optional<std::filesystem::path> absolute_from(const std::optional<std::string>& value) {
   if (!value || value->empty() || (*value)[0] != '/') return std::nullopt;
   return std::filesystem::path(*value);
+}
+
+// One value of user-dirs.dirs, a shell-style line: XDG_DOCUMENTS_DIR="$HOME/Dokumenty".
+// Only "$HOME/..." and absolute paths are meaningful there.
+std::optional<std::filesystem::path> user_dir(const std::filesystem::path& dirs_file,
+                                              std::string_view key,
+                                              const std::filesystem::path& home) {
+  std::ifstream in(dirs_file);
+  std::string line;
+  std::optional<std::filesystem::path> found;
+  while (std::getline(in, line)) {
+    std::string_view text(line);
+    if (!text.starts_with(key) || text.substr(key.size(), 2) != "=\"") continue;
+    text.remove_prefix(key.size() + 2);
+    if (text.empty() || text.back() != '"') continue;
+    text.remove_suffix(1);
+    if (text == "$HOME") {
+      found = home;
+    } else if (text.starts_with("$HOME/")) {
+      found = home / std::string(text.substr(6));
+    } else if (text.starts_with("/")) {
+      found = std::filesystem::path(std::string(text));
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -44,6 +71,17 @@ Result<std::filesystem::path> XdgPaths::data_folder() const {
   auto home_folder = home();
   if (!home_folder) return home_folder;
   return *home_folder / ".local" / "share" / kAppIdentifier;
+}
+
+Result<std::filesystem::path> XdgPaths::documents_folder() const {
+  auto home_folder = home();
+  if (!home_folder) return data_folder();
+  std::filesystem::path config = *home_folder / ".config";
+  if (auto base = absolute_from(environment_("XDG_CONFIG_HOME"))) config = *base;
+  if (auto documents = user_dir(config / "user-dirs.dirs", "XDG_DOCUMENTS_DIR", *home_folder)) {
+    return *documents;
+  }
+  return *home_folder / "Documents";
 }
 
 }  // namespace talvoris::platform

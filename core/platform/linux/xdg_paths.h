@@ -4,14 +4,18 @@
 
 namespace talvoris::platform {
 
-// Folders after the XDG base-directory rules: $XDG_DATA_HOME (default
-// ~/.local/share) joined with the application identifier.
+// Folders after the XDG rules: data in $XDG_DATA_HOME (default
+// ~/.local/share) joined with the application identifier; documents where
+// the user's user-dirs.dirs puts them.
 class XdgPaths final : public Paths {
  public:
   explicit XdgPaths(Environment environment = process_environment())
       : environment_(std::move(environment)) {}
 
   Result<std::filesystem::path> data_folder() const override;
+  // XDG_DOCUMENTS_DIR from user-dirs.dirs, else ~/Documents; without a home
+  // folder, the data folder.
+  Result<std::filesystem::path> documents_folder() const override;
 
  private:
   Result<std::filesystem::path> home() const;

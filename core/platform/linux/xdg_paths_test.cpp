@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+
+#include "testing/temp_folder.h"
 
 namespace talvoris::platform {
 namespace {
@@ -39,6 +42,31 @@ TEST(XdgPaths, WithoutHomeTheAccountDatabaseIsAsked) {
   ASSERT_TRUE(folder);  // every account the tests run under has a home entry
   EXPECT_EQ(folder->filename(), "eu.talvoris.app");
   EXPECT_TRUE(folder->is_absolute());
+}
+
+TEST(XdgPaths, DocumentsFollowTheUsersDirectoryFile) {
+  talvoris::testing::TempFolder temp;
+  std::string home = temp.path().string();
+  std::filesystem::create_directories(temp.path() / ".config");
+  std::filesystem::create_directories(temp.path() / "cfg");
+  auto write_dirs = [&](const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file) << text;
+  };
+  auto documents = [&](std::map<std::string, std::string, std::less<>> env) {
+    env["HOME"] = home;
+    return XdgPaths(fixed(env)).documents_folder().value().string();
+  };
+
+  EXPECT_EQ(documents({}), home + "/Documents");
+  write_dirs(temp.path() / ".config" / "user-dirs.dirs",
+             "# written by xdg-user-dirs-update\n"
+             "XDG_DESKTOP_DIR=\"$HOME/Plocha\"\n"
+             "XDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n");
+  EXPECT_EQ(documents({}), home + "/Dokumenty");
+  write_dirs(temp.path() / "cfg" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
+  EXPECT_EQ(documents({{"XDG_CONFIG_HOME", home + "/cfg"}}), "/srv/docs");
+  write_dirs(temp.path() / "cfg" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"relative/docs\"\n");
+  EXPECT_EQ(documents({{"XDG_CONFIG_HOME", home + "/cfg"}}), home + "/Documents");
 }
 
 }  // namespace
