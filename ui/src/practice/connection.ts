@@ -1,0 +1,124 @@
+// One database connection serves every task of the page: autosave, the
+// background cycle, the user's own actions. A transaction owns the connection
+// until it ends. Calls of other tasks wait for it instead of landing inside it
+// (and being undone by its ROLLBACK), and a transaction begun inside a
+// transaction becomes a savepoint of it.
+import { ProgramError } from "../core/errors";
+import type { Database, Row, SqlValue } from "./ports";
+
+const texts = {
+  outerNested: "Vonkajšia transakcia už beží.",
+  ended: "Transakcia už skončila – príkaz databáze prišiel po jej konci.",
+};
+
+type Kind = "plain" | "outer";
+
+const enter = Symbol("enter");
+
+const ignore = () => undefined;
+
+/**
+ * The shared connection, or the scope of one transaction on it.
+ *
+ * Inside a transaction, run everything through the scope that `transaction`
+ * hands over. The shared connection waits until the transaction has ended, so
+ * a call through it from inside the transaction would wait for ever.
+ */
+export class Connection implements Database {
+  // Calls on one level run one after another; a transaction holds its level from BEGIN to COMMIT.
+  private tail: Promise<unknown> = Promise.resolve();
+  private closed = false;
+
+  private constructor(
+    private readonly database: Database,
+    // null: the shared connection; 0: a transaction; d > 0: savepoint tl_sp_d inside it.
+    private readonly depth: number | null,
+  ) {}
+
+  static over(database: Database): Connection {
+    return new Connection(database, null);
+  }
+
+  exec(sql: string): Promise<void> {
+    return this.inTurn(() => this.database.exec(sql));
+  }
+
+  run(sql: string, params: readonly SqlValue[] = []): Promise<number> {
+    return this.inTurn(() => this.database.run(sql, params));
+  }
+
+  all<T extends object = Row>(sql: string, params: readonly SqlValue[] = []): Promise<T[]> {
+    return this.inTurn(() => this.database.all<T>(sql, params));
+  }
+
+  /** Runs `work` in a transaction (or savepoint) of this level; see `transaction`. */
+  [enter]<T>(kind: Kind, work: (scope: Connection) => Promise<T>): Promise<T> {
+    if (kind === "outer" && this.depth !== null) return Promise.reject(new ProgramError("other", texts.outerNested));
+    return this.inTurn(async () => {
+      const depth = this.depth === null ? 0 : this.depth + 1;
+      const scope = new Connection(this.database, depth);
+      await this.database.exec(beginning(kind, depth));
+      let result: T;
+      try {
+        result = await work(scope);
+        await scope.close();
+        await this.database.exec(depth === 0 ? "COMMIT" : `RELEASE tl_sp_${depth}`);
+      } catch (error) {
+        await scope.close();
+        await this.undo(depth);
+        throw error;
+      }
+      return result;
+    });
+  }
+
+  private inTurn<T>(work: () => Promise<T>): Promise<T> {
+    if (this.closed) return Promise.reject(new ProgramError("other", texts.ended));
+    const result = this.tail.then(work);
+    this.tail = result.then(ignore, ignore);
+    return result;
+  }
+
+  // Lets calls already made through the scope finish, then refuses any more.
+  private async close(): Promise<void> {
+    let last: Promise<unknown>;
+    do {
+      last = this.tail;
+      await last;
+    } while (last !== this.tail);
+    this.closed = true;
+  }
+
+  // The caller needs the error that made the transaction fail, not a second
+  // one: SQLite may already have rolled back by itself.
+  private async undo(depth: number): Promise<void> {
+    if (depth === 0) {
+      await this.database.exec("ROLLBACK").catch(ignore);
+      return;
+    }
+    await this.database.exec(`ROLLBACK TO tl_sp_${depth}`).catch(ignore);
+    await this.database.exec(`RELEASE tl_sp_${depth}`).catch(ignore);
+  }
+}
+
+function beginning(kind: Kind, depth: number): string {
+  if (depth > 0) return `SAVEPOINT tl_sp_${depth}`;
+  return kind === "outer" ? "BEGIN IMMEDIATE" : "BEGIN";
+}
+
+/**
+ * Runs `work` in one transaction and commits when it resolves, or rolls back
+ * and rethrows when it fails. Called with the scope of a running
+ * transaction, it nests as a savepoint, so only its own part is undone.
+ */
+export function transaction<T>(db: Connection, work: (tx: Connection) => Promise<T>): Promise<T> {
+  return db[enter]("plain", work);
+}
+
+/**
+ * A transaction for long compound work (restore, synchronisation): it takes
+ * the write lock at once and refuses to run inside another transaction.
+ */
+export function outerTransaction<T>(db: Connection, work: (tx: Connection) => Promise<T>): Promise<T> {
+  return db[enter]("outer", work);
+}

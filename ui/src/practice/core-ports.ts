@@ -1,0 +1,47 @@
+// The database and the vault as the core's commands offer them. The page
+// passes invoke(); tests pass the same commands of talvoris-host.
+import { bytesToBase64 } from "../core/base64";
+import type { CommandArgs } from "../core/invoke";
+import type { Database, Vault, VaultStatus } from "./ports";
+
+export type CommandCall = (name: string, args: CommandArgs) => Promise<unknown>;
+
+export function coreDatabase(call: CommandCall): Database {
+  return {
+    async exec(sql) {
+      await call("db_exec", { sql });
+    },
+    async run(sql, params) {
+      return (await call("db_run", { sql, params })) as number;
+    },
+    async all<T extends object>(sql: string, params: readonly unknown[]) {
+      return (await call("db_all", { sql, params })) as T[];
+    },
+  };
+}
+
+export function coreVault(call: CommandCall): Vault {
+  return {
+    async status() {
+      return (await call("vault_status", {})) as VaultStatus;
+    },
+    async newClientKey(clientId) {
+      return (await call("client_key_new", { clientId })) as string;
+    },
+    async seal(clientId, wrappedKey, kind, recordId, text) {
+      return (await call("record_seal", { clientId, wrappedKey, kind, recordId, text })) as string;
+    },
+    async open(clientId, wrappedKey, kind, recordId, sealed) {
+      return (await call("record_open", { clientId, wrappedKey, kind, recordId, sealed })) as string;
+    },
+    async startOver(gen, stamp, password, secret) {
+      return (await call("vault_start_over", { gen, stamp, password, secret: bytesToBase64(secret) })) as string;
+    },
+    async oldArchive(gen) {
+      return (await call("vault_old_archive", { gen })) as string | null;
+    },
+    async oldForget(gen) {
+      await call("vault_old_forget", { gen });
+    },
+  };
+}
