@@ -8,8 +8,6 @@
 namespace talvoris::catalogs {
 namespace {
 
-constexpr std::string_view kFilePrefix = "Chyba súboru: ";
-
 std::optional<CatalogList> parse(std::string_view text) {
   auto parsed = parse_outside_json(text);
   if (!parsed || !parsed->is_object()) return std::nullopt;
@@ -51,9 +49,7 @@ void keep_damaged_copy(platform::FileSystem& files, const std::filesystem::path&
 }
 
 Error path_error(const Error& file_error) {
-  std::string_view text = file_error.message;
-  if (text.starts_with(kFilePrefix)) text.remove_prefix(kFilePrefix.size());
-  return Error{code::path, std::string(text)};
+  return Error{code::path, std::string(platform::system_text_of(file_error))};
 }
 
 }  // namespace

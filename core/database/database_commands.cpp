@@ -1,7 +1,6 @@
 #include "database/database_commands.h"
 
 #include "commands/error_codes.h"
-#include "platform/app_identity.h"
 #include "state/state_access.h"
 #include "store/catalog_database.h"
 #include "state/sql_command_family.h"
@@ -19,19 +18,17 @@ Error key_mismatch() { return Error{code::key_missing, std::string(kKeyMismatch)
 
 // The stored database key, or why there is none usable.
 Result<crypto::DatabaseKey> stored_database_key(DatabaseServices& db, std::string_view catalog_id) {
-  std::optional<crypto::DatabaseKey> key;
-  bool wrong_length = false;
-  auto lookup = db.credentials.read(
-      kAppIdentifier, state::database_credential_user(catalog_id), [&](auto bytes) {
-        key = crypto::DatabaseKey::adopt(crypto::SecretBytes(bytes));
-        wrong_length = !key;
-      });
-  if (!lookup) return lookup.error();
-  if (*lookup == platform::CredentialStore::Lookup::missing) {
-    return Error{code::key_missing, std::string(kKeyMissing)};
+  auto stored = state::read_stored_database_key(db.credentials, catalog_id);
+  if (!stored) return stored.error();
+  switch (stored->state) {
+    case state::StoredDatabaseKey::State::missing:
+      return Error{code::key_missing, std::string(kKeyMissing)};
+    case state::StoredDatabaseKey::State::wrong_length:
+      return key_mismatch();
+    case state::StoredDatabaseKey::State::found:
+      break;
   }
-  if (wrong_length) return key_mismatch();
-  return std::move(*key);
+  return std::move(*stored->key);
 }
 
 Result<Json> open(DatabaseServices& db) {

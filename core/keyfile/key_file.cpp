@@ -9,8 +9,6 @@
 namespace talvoris::keyfile {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr std::size_t kSaltSize = 16;
 
 // No key file this program writes comes near these. 1 GiB is sixteen times
@@ -41,21 +39,6 @@ std::optional<std::string> string_member(const Json& object, std::string_view na
   return value->get<std::string>();
 }
 
-std::optional<Kdf> parse_kdf(const Json& object) {
-  if (!object.is_object()) return std::nullopt;
-  auto memory_kib = uint32_member(object, "memory_kib");
-  auto iterations = uint32_member(object, "iterations");
-  auto parallelism = uint32_member(object, "parallelism");
-  auto salt = string_member(object, "salt");
-  if (!memory_kib || !iterations || !parallelism || !salt) return std::nullopt;
-  Kdf kdf{{*memory_kib, *iterations, *parallelism}, *salt};
-  auto salt_bytes = base64_decode(kdf.salt);
-  if (!kdf_params_usable(kdf.params) || !salt_bytes || salt_bytes->size() != kSaltSize) {
-    return std::nullopt;
-  }
-  return kdf;
-}
-
 std::optional<Hello> parse_hello(const Json& object) {
   if (!object.is_object()) return std::nullopt;
   auto challenge = string_member(object, "challenge");
@@ -71,7 +54,7 @@ Result<KeyFile> parse_document(const Json& document) {
     return damaged();
   }
   const Json* kdf_member = member(document, "kdf");
-  std::optional<Kdf> kdf = kdf_member ? parse_kdf(*kdf_member) : std::nullopt;
+  std::optional<Kdf> kdf = kdf_member ? kdf_from_json(*kdf_member) : std::nullopt;
   auto by_password = string_member(document, "by_password");
   auto by_recovery = string_member(document, "by_recovery");
   auto words = uint32_member(document, "recovery_words");
@@ -97,6 +80,28 @@ Result<KeyFile> parse_document(const Json& document) {
 
 }  // namespace
 
+std::optional<Kdf> kdf_from_json(const Json& object) {
+  if (!object.is_object()) return std::nullopt;
+  auto memory_kib = uint32_member(object, "memory_kib");
+  auto iterations = uint32_member(object, "iterations");
+  auto parallelism = uint32_member(object, "parallelism");
+  auto salt = string_member(object, "salt");
+  if (!memory_kib || !iterations || !parallelism || !salt) return std::nullopt;
+  Kdf kdf{{*memory_kib, *iterations, *parallelism}, *salt};
+  auto salt_bytes = base64_decode(kdf.salt);
+  if (!kdf_params_usable(kdf.params) || !salt_bytes || salt_bytes->size() != kSaltSize) {
+    return std::nullopt;
+  }
+  return kdf;
+}
+
+Json kdf_to_json(const Kdf& kdf) {
+  return Json{{"memory_kib", kdf.params.memory_kib},
+              {"iterations", kdf.params.iterations},
+              {"parallelism", kdf.params.parallelism},
+              {"salt", kdf.salt}};
+}
+
 bool kdf_params_usable(const crypto::Argon2idParams& params) {
   return params.memory_kib >= 19456 && params.iterations >= 2 && params.parallelism >= 1 &&
          params.parallelism < 16777216 &&
@@ -118,10 +123,7 @@ Result<KeyFile> parse_key_file(std::string_view text) {
 std::string key_file_text(const KeyFile& key_file) {
   Json document;
   document["v"] = 1;
-  document["kdf"] = Json{{"memory_kib", key_file.kdf.params.memory_kib},
-                         {"iterations", key_file.kdf.params.iterations},
-                         {"parallelism", key_file.kdf.params.parallelism},
-                         {"salt", key_file.kdf.salt}};
+  document["kdf"] = kdf_to_json(key_file.kdf);
   document["by_password"] = key_file.by_password;
   document["by_recovery"] = key_file.by_recovery;
   document["recovery_words"] = key_file.recovery_words;

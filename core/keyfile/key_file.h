@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "commands/error.h"
+#include "commands/json.h"
 #include "crypto/argon2id.h"
 
 namespace talvoris::keyfile {
@@ -71,6 +72,11 @@ struct KeyFile {
 // bounds it caps the cost, so a damaged or hostile file is refused at once
 // instead of demanding gigabytes of memory or minutes of work.
 bool kdf_params_usable(const crypto::Argon2idParams& params);
+
+// The "kdf" object as a key file holds it, and back. None when a rule of the
+// key file is broken; archives of older key generations reuse both.
+std::optional<Kdf> kdf_from_json(const Json& object);
+Json kdf_to_json(const Kdf& kdf);
 
 // The file's text. Any rule broken gives the key-file-damaged error.
 Result<KeyFile> parse_key_file(std::string_view text);

@@ -24,7 +24,19 @@ class FileSystem {
   virtual Status rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   // Forces the folder's entries, such as a finished rename, to disk.
   virtual Status sync_folder(const std::filesystem::path& folder) = 0;
+  // Copies `from` into a new file `to` (which must not exist yet) and forces
+  // the copy to disk. A link at `from` is refused, never followed.
+  virtual Status copy_synced(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 };
+
+// The system's text inside a file error, for messages that quote it in their
+// own words.
+inline std::string_view system_text_of(const Error& file_error) {
+  constexpr std::string_view prefix = "Chyba súboru: ";
+  std::string_view text = file_error.message;
+  if (text.starts_with(prefix)) text.remove_prefix(prefix.size());
+  return text;
+}
 
 class SystemFileSystem final : public FileSystem {
  public:
@@ -32,6 +44,7 @@ class SystemFileSystem final : public FileSystem {
   Status write_synced(const std::filesystem::path& file, std::string_view bytes) override;
   Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   Status sync_folder(const std::filesystem::path& folder) override;
+  Status copy_synced(const std::filesystem::path& from, const std::filesystem::path& to) override;
 };
 
 }  // namespace talvoris::platform

@@ -1,8 +1,11 @@
 #include "runtime/core_runtime.h"
 
 #include "catalogs/catalog_commands.h"
+#include "generations/generation_commands.h"
 #include "platform/linux/secret_service_store.h"
 #include "platform/linux/xdg_paths.h"
+#include "sealing/sealing_commands.h"
+#include "shares/share_commands.h"
 #include "vault/vault_commands.h"
 
 namespace talvoris {
@@ -14,6 +17,7 @@ CoreRuntime::Platform CoreRuntime::system_platform() {
   platform.credentials = std::make_unique<platform::SecretServiceStore>();
   platform.random = std::make_unique<platform::SystemRandom>();
   platform.clock = std::make_unique<platform::SystemClock>();
+  platform.key_credentials = std::make_unique<platform::UnavailableKeyCredentials>();
   return platform;
 }
 
@@ -27,11 +31,15 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
              *platform_.clock, platform_.new_password_kdf},
       database_{state_, *platform_.files, *platform_.credentials},
       catalogs_{state_, *platform_.files, *platform_.credentials, *platform_.paths, data_folder},
+      generations_{vault_, *platform_.paths, *platform_.key_credentials},
       scratch_{state_, scratch_state_, *platform_.random} {
   register_instance_commands(table_, instance_);
   vault::register_vault_commands(table_, vault_);
+  sealing::register_sealing_commands(table_, vault_);
+  shares::register_share_commands(table_, vault_);
   database::register_database_commands(table_, database_);
   catalogs::register_catalog_commands(table_, catalogs_);
+  generations::register_generation_commands(table_, generations_);
   scratch::register_scratch_commands(table_, scratch_);
 }
 

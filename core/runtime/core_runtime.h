@@ -9,11 +9,13 @@
 #include "commands/worker_pool.h"
 #include "crypto/argon2id.h"
 #include "database/database_commands.h"
+#include "generations/generation_services.h"
 #include "instance/instance_lock.h"
 #include "keyfile/key_file.h"
 #include "platform/clock.h"
 #include "platform/credential_store.h"
 #include "platform/file_system.h"
+#include "platform/key_credentials.h"
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "scratch/scratch_commands.h"
@@ -35,6 +37,7 @@ class CoreRuntime {
     std::unique_ptr<platform::CredentialStore> credentials;
     std::unique_ptr<platform::Random> random;
     std::unique_ptr<platform::Clock> clock;
+    std::unique_ptr<platform::KeyCredentialProvider> key_credentials;
     crypto::Argon2idParams new_password_kdf = keyfile::kNewPasswordKdf;
   };
 
@@ -64,6 +67,7 @@ class CoreRuntime {
   vault::VaultServices vault_;
   database::DatabaseServices database_;
   catalogs::CatalogServices catalogs_;
+  generations::GenerationServices generations_;
   scratch::ScratchServices scratch_;
   CommandTable table_;
   WorkerPool pool_;

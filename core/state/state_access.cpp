@@ -2,6 +2,7 @@
 
 #include "commands/error_codes.h"
 #include "keyfile/key_file_folder.h"
+#include "platform/app_identity.h"
 
 namespace talvoris::state {
 namespace {
@@ -34,6 +35,19 @@ std::string database_credential_user(std::string_view catalog_id) {
   std::string user = "database-key";
   if (catalog_id != kMainCatalogId) user += "-" + std::string(catalog_id);
   return user;
+}
+
+Result<StoredDatabaseKey> read_stored_database_key(platform::CredentialStore& credentials,
+                                                   std::string_view catalog_id) {
+  StoredDatabaseKey stored;
+  auto lookup = credentials.read(kAppIdentifier, database_credential_user(catalog_id),
+                                 [&stored](auto bytes) {
+                                   stored.key = crypto::DatabaseKey::adopt(crypto::SecretBytes(bytes));
+                                 });
+  if (!lookup) return lookup.error();
+  if (*lookup == platform::CredentialStore::Lookup::missing) return stored;
+  stored.state = stored.key ? StoredDatabaseKey::State::found : StoredDatabaseKey::State::wrong_length;
+  return stored;
 }
 
 Status install_connection(AppState& state, const ActiveCatalog& opened_for,

@@ -6,6 +6,7 @@
 
 #include "commands/error.h"
 #include "platform/clock.h"
+#include "platform/credential_store.h"
 #include "platform/file_system.h"
 #include "state/app_state.h"
 
@@ -26,6 +27,15 @@ Result<std::optional<keyfile::KeyFile>> current_key_file(AppState& state,
 // the application identifier, user "database-key" (plus "-" and the id for
 // any catalogue but the main one).
 std::string database_credential_user(std::string_view catalog_id);
+
+// The database key kept in the credential store for a catalogue.
+struct StoredDatabaseKey {
+  enum class State { found, missing, wrong_length };
+  State state = State::missing;
+  std::optional<crypto::DatabaseKey> key;  // only when found
+};
+Result<StoredDatabaseKey> read_stored_database_key(platform::CredentialStore& credentials,
+                                                   std::string_view catalog_id);
 
 // Puts a freshly opened database into the connection slot, dropping any
 // connection already there, unless the active catalogue has changed since

@@ -21,11 +21,12 @@ class FaultyFileSystem final : public platform::FileSystem {
 
   // The next write puts only `bytes` bytes into the file, then fails.
   void fail_write_after(std::size_t bytes) { write_limit_ = bytes; }
-  // Steps count writes, renames and folder syncs from 0. Step `step` and all
+  // Steps count writes, renames, folder syncs and copies from 0. Step `step` and all
   // later ones fail without touching the disk.
   void stop_at_step(std::size_t step) { stop_at_ = step; }
 
-  // "write <name>", "rename <from> <to>", "sync <folder>", by file name.
+  // "write <name>", "rename <from> <to>", "sync <folder>", "copy <from> <to>",
+  // by file name.
   const std::vector<std::string>& steps() const { return steps_; }
 
   Result<std::optional<std::string>> read(const std::filesystem::path& file) override {
@@ -55,6 +56,14 @@ class FaultyFileSystem final : public platform::FileSystem {
   Status sync_folder(const std::filesystem::path& folder) override {
     if (Status alive = step("sync " + folder.filename().string()); !alive) return alive;
     return real_.sync_folder(folder);
+  }
+
+  Status copy_synced(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (Status alive = step("copy " + from.filename().string() + " " + to.filename().string());
+        !alive) {
+      return alive;
+    }
+    return real_.copy_synced(from, to);
   }
 
  private:

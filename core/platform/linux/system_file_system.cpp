@@ -89,4 +89,32 @@ Status SystemFileSystem::sync_folder(const std::filesystem::path& folder) {
   return fd.close_checked();
 }
 
+Status SystemFileSystem::copy_synced(const std::filesystem::path& from,
+                                     const std::filesystem::path& to) {
+  Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!source.valid()) return file_error(errno);
+  Descriptor target(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!target.valid()) return file_error(errno);
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = ::read(source.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return file_error(errno);
+    }
+    if (got == 0) break;
+    std::string_view rest(buffer, static_cast<std::size_t>(got));
+    while (!rest.empty()) {
+      ssize_t written = ::write(target.get(), rest.data(), rest.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return file_error(errno);
+      }
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+  if (::fsync(target.get()) != 0) return file_error(errno);
+  return target.close_checked();
+}
+
 }  // namespace talvoris::platform

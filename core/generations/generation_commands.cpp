@@ -1,0 +1,37 @@
+#include "generations/generation_commands.h"
+
+#include "generations/generation_operations.h"
+
+namespace talvoris::generations {
+
+void register_generation_commands(CommandTable& table, GenerationServices& services) {
+  GenerationServices* g = &services;
+  const std::vector<ArgSpec> by_gen = {{"gen", ArgType::integer}};
+  // Both derive keys from passwords, which takes a moment.
+  table.add({"vault_start_over", Execution::worker,
+             {{"gen", ArgType::integer},
+              {"stamp", ArgType::text},
+              {"password", ArgType::text},
+              {"secret", ArgType::bytes}},
+             [g](const Request& r) {
+               return start_over(*g, r.args.integer("gen"), r.args.text("stamp"),
+                                 r.args.text("password"), r.args.text("secret"));
+             }});
+  table.add({"vault_old_rewrap", Execution::worker,
+             {{"archive", ArgType::text},
+              {"password", ArgType::text, Presence::nullable},
+              {"secret", ArgType::bytes, Presence::nullable},
+              {"keys", ArgType::array}},
+             [g](const Request& r) {
+               return old_rewrap(*g, r.args.text("archive"), r.args.optional_text("password"),
+                                 r.args.optional_text("secret"), r.args.array("keys"));
+             }});
+  table.add({"vault_old_archive", Execution::direct, by_gen,
+             [g](const Request& r) { return old_archive(*g, r.args.integer("gen")); }});
+  table.add({"vault_old_forget", Execution::direct, by_gen,
+             [g](const Request& r) { return old_forget(*g, r.args.integer("gen")); }});
+  table.add({"vault_raw_copies_clear", Execution::direct, {},
+             [g](const Request&) { return raw_copies_clear(*g); }});
+}
+
+}  // namespace talvoris::generations
