@@ -21,6 +21,8 @@ enum class SlotRank : unsigned {
   catalog = 4,
   // Never held with another slot.
   scratch = 5,
+  // Never held with another slot.
+  dictation_model = 6,
 };
 
 namespace slot_order {
