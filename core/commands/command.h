@@ -47,10 +47,11 @@ class Args {
 };
 
 // What a handler receives: its arguments and, for the few commands that take
-// bytes directly, the raw body and its headers (names in lower case).
+// bytes directly, the raw body and its headers (names in lower case). The
+// body is writable so a handler can wipe sensitive bytes once it is done.
 struct Request {
   Args args;
-  const std::vector<std::uint8_t>* body = nullptr;
+  std::vector<std::uint8_t>* body = nullptr;
   const std::map<std::string, std::string>* headers = nullptr;
 };
 

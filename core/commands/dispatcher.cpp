@@ -92,7 +92,7 @@ std::variant<Json, Rejection> check_args(const Command& command, const Json& arg
   return checked;
 }
 
-Outcome run(const Command& command, Args args, const Call& call) {
+Outcome run(const Command& command, Args args, Call& call) {
   try {
     Request request{std::move(args), call.body ? &*call.body : nullptr, &call.headers};
     Result<Json> result = command.handler(request);
