@@ -1,0 +1,43 @@
+// Appending to the journal of changes. Each entry carries the hash of the
+// entry before it, so an entry changed, inserted or removed outside the
+// program shows when the chain is checked.
+import { transaction, type Connection } from "./connection";
+
+const CHAIN_LABEL = "talvoris-journal-1";
+
+export interface JournalEntry {
+  readonly at: string;
+  readonly action: string;
+  readonly clientId: string | null;
+  readonly detail: string;
+}
+
+async function sha256Hex(text: string): Promise<string> {
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text)));
+  return Array.from(digest, (byte) => byte.toString(16).padStart(2, "0")).join("");
+}
+
+/** Names a client in the chain without its id, so deleting the client keeps the chain intact. */
+export function clientFingerprint(clientId: string): Promise<string> {
+  return sha256Hex(`talvoris|journal|${clientId}`);
+}
+
+/**
+ * Appends one entry after the newest. Reading the newest hash and inserting
+ * run in one transaction, so two appends can never chain to the same entry;
+ * inside a running transaction pass its scope.
+ */
+export async function appendJournal(db: Connection, entry: JournalEntry): Promise<void> {
+  const fingerprint = entry.clientId === null ? null : await clientFingerprint(entry.clientId);
+  await transaction(db, async (tx) => {
+    const [newest] = await tx.all<{ hash: string | null }>("SELECT hash FROM journal ORDER BY id DESC LIMIT 1");
+    const prev = newest?.hash ?? "";
+    const hash = await sha256Hex(
+      JSON.stringify([CHAIN_LABEL, prev, entry.at, entry.action, fingerprint ?? "", entry.detail, 0]),
+    );
+    await tx.run(
+      "INSERT INTO journal (at, action, client_id, detail, client_fp, legacy, prev, hash) VALUES (?, ?, ?, ?, ?, 0, ?, ?)",
+      [entry.at, entry.action, entry.clientId, entry.detail, fingerprint, prev, hash],
+    );
+  });
+}

@@ -1,0 +1,216 @@
+// The data layer of one open practice. It runs on any database, vault and
+// clock: the practice database, the scratch database of a restore test,
+// a settable clock in tests.
+import { transaction, Connection } from "./connection";
+import { FieldError, readOnlyError } from "./errors";
+import { appendJournal } from "./journal";
+import { KeyGenerations, type OldGeneration } from "./key-generations";
+import { localDate, localStamp } from "./local-time";
+import type { Clock, Database, Vault } from "./ports";
+import { isCoachingOnly, modeOf, practiceRoles, type Mode, type Role } from "./professions";
+import { migrate } from "./schema/migrate";
+import { SealedValues } from "./sealed";
+import { SETTINGS_DEFAULTS, type Settings } from "./settings/defaults";
+import { FEATURES, isOn, isSwitchable, storedChoices, type FeatureId } from "./settings/features";
+import { readSettings, storeSettings } from "./settings/store";
+import { checkBasicSettings, checkUserSettings } from "./settings/validation";
+
+export const practiceTexts = {
+  featureFixed: "Táto funkcia sa v tejto kartotéke nedá prepnúť.",
+  featureState: (label: string, on: boolean) => `${label}: ${on ? "zapnuté" : "vypnuté"}`,
+  programReset: "predvolené nastavenia programu",
+};
+
+/** A running inspection (setting `inspection`); `clientIds` null means all clients. */
+export interface Inspection {
+  readonly since: string;
+  readonly by: string;
+  readonly basis: string;
+  readonly clientIds: readonly string[] | null;
+}
+
+// Resetting the program's settings leaves the lock at 55 minutes, not at the default of 10.
+const RESET_LOCK_MINUTES = 55;
+
+export class Practice {
+  readonly sealed: SealedValues;
+  private readonly generations: KeyGenerations;
+  private current: Settings = { ...SETTINGS_DEFAULTS };
+  private roleList: readonly Role[] = [];
+
+  private constructor(
+    readonly db: Connection,
+    readonly vault: Vault,
+    readonly clock: Clock,
+  ) {
+    this.sealed = new SealedValues(vault);
+    this.generations = new KeyGenerations(db, vault, this.sealed, (tx, action, detail) =>
+      this.log(action, null, detail, tx),
+    );
+  }
+
+  /** Brings the database to the current schema and reads the settings. */
+  static async open(database: Database, vault: Vault, clock: Clock): Promise<Practice> {
+    const db = Connection.over(database);
+    await migrate(db);
+    const practice = new Practice(db, vault, clock);
+    await practice.reload();
+    return practice;
+  }
+
+  /** Reads the settings again, for when they were written around this object (restore, synchronisation). */
+  async reload(): Promise<Settings> {
+    this.current = await readSettings(this.db);
+    this.roleList = practiceRoles(this.mode, this.current.disciplines, this.current.profession);
+    return { ...this.current };
+  }
+
+  // --- time
+
+  today(): string {
+    return localDate(this.clock.now());
+  }
+
+  stamp(): string {
+    return localStamp(this.clock.now());
+  }
+
+  // --- mode
+
+  get mode(): Mode {
+    return modeOf(this.current.mode);
+  }
+
+  get school(): boolean {
+    return this.mode !== "private";
+  }
+
+  get cpp(): boolean {
+    return this.mode === "cpp";
+  }
+
+  /** A private practice whose roles leave out psychology. */
+  get coach(): boolean {
+    return isCoachingOnly(this.mode, this.roleList);
+  }
+
+  get roles(): readonly Role[] {
+    return this.roleList;
+  }
+
+  // --- inspection
+
+  get inspection(): Inspection | null {
+    return inspectionOf(this.current.inspection);
+  }
+
+  /** Every writing operation calls this first: nothing changes while an inspection runs. */
+  requireEditable(): void {
+    if (this.inspection !== null) throw readOnlyError();
+  }
+
+  // --- settings
+
+  settings(): Promise<Settings> {
+    return this.reload();
+  }
+
+  /** Saves what the user edited in the settings, after every check. */
+  async saveSettings(changes: Partial<Settings>): Promise<void> {
+    await storeSettings(this.db, checkUserSettings(changes, this.mode, this.inspection !== null));
+    await this.reload();
+  }
+
+  /** Writes settings the program itself keeps; only the IČO and the lock time are checked. */
+  async writeSettings(changes: Partial<Settings>): Promise<void> {
+    checkBasicSettings(changes);
+    await storeSettings(this.db, changes);
+    await this.reload();
+  }
+
+  async resetProgramSettings(): Promise<void> {
+    this.requireEditable();
+    const defaults = SETTINGS_DEFAULTS;
+    await transaction(this.db, async (tx) => {
+      await storeSettings(tx, {
+        lock_minutes: RESET_LOCK_MINUTES,
+        updates_auto: defaults.updates_auto,
+        updates_on_close: defaults.updates_on_close,
+        security_log: defaults.security_log,
+        features: defaults.features,
+        cal_view: defaults.cal_view,
+        cal_names: defaults.cal_names,
+        ui: defaults.ui,
+      });
+      await this.log("settings.reset", null, practiceTexts.programReset, tx);
+    });
+    await this.reload();
+  }
+
+  // --- feature switches
+
+  featureOn(id: FeatureId): boolean {
+    return isOn(id, this.featureContext(), storedChoices(this.current.features));
+  }
+
+  async setFeature(id: FeatureId, on: boolean): Promise<void> {
+    this.requireEditable();
+    if (!isSwitchable(id, this.featureContext())) throw new FieldError("features", practiceTexts.featureFixed);
+    // Read and written in one transaction, so two switches at once both stay.
+    await transaction(this.db, async (tx) => {
+      const choices = storedChoices((await readSettings(tx)).features);
+      await storeSettings(tx, { features: JSON.stringify({ ...choices, [id]: on }) });
+      await this.log("settings.feature", null, practiceTexts.featureState(FEATURES[id].label, on), tx);
+    });
+    await this.reload();
+  }
+
+  private featureContext() {
+    return { mode: this.mode, coachingOnly: this.coach };
+  }
+
+  // --- journal
+
+  /**
+   * Appends a journal entry stamped now. Inside a transaction pass its
+   * scope as `db`: the shared connection waits for the transaction to end.
+   */
+  async log(action: string, clientId: string | null, detail: string, db: Connection = this.db): Promise<void> {
+    if (action === "security.unlock_failed" && !this.current.security_log) return;
+    await appendJournal(db, { at: this.stamp(), action, clientId, detail });
+  }
+
+  // --- key generations
+
+  oldGenerations(): Promise<OldGeneration[]> {
+    return this.generations.oldGenerations();
+  }
+
+  forgetOld(gen: number): Promise<number> {
+    this.requireEditable();
+    return this.generations.forgetOld(gen);
+  }
+
+  /** Files the keys a start over has replaced; see KeyGenerations.completeStartOver. */
+  completeStartOver(tx: Connection, gen: number, archive: string): Promise<void> {
+    return this.generations.completeStartOver(tx, gen, archive, this.stamp());
+  }
+}
+
+function inspectionOf(stored: string): Inspection | null {
+  if (stored === "") return null;
+  const unreadable: Inspection = { since: "", by: "", basis: "", clientIds: null };
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(stored);
+  } catch {
+    return unreadable;
+  }
+  if (typeof parsed !== "object" || parsed === null) return unreadable;
+  const fields = parsed as Record<string, unknown>;
+  const text = (value: unknown) => (typeof value === "string" ? value : "");
+  const clientIds = Array.isArray(fields["clientIds"])
+    ? fields["clientIds"].filter((id): id is string => typeof id === "string")
+    : null;
+  return { since: text(fields["since"]), by: text(fields["by"]), basis: text(fields["basis"]), clientIds };
+}

@@ -1,0 +1,54 @@
+// A practice database and vault in the real core: talvoris-host with an
+// in-memory credential store and a cheap key derivation, a practice created
+// in it, and the database and vault that the data layer sees.
+import { afterEach } from "vitest";
+import { bytesToBase64 } from "../../src/core/base64";
+import { coreDatabase, coreVault } from "../../src/practice/core-ports";
+import type { Clock, Database, Vault } from "../../src/practice/ports";
+import { startHost, type Host } from "../host";
+
+export const PASSWORD = "správne heslo 1";
+
+export interface PracticeHost {
+  readonly host: Host;
+  readonly db: Database;
+  readonly vault: Vault;
+}
+
+/** Starts a host with a new practice for each call; all are closed after each test. */
+export function practiceHosts(): () => Promise<PracticeHost> {
+  const started: Host[] = [];
+  afterEach(async () => {
+    await Promise.all(started.splice(0).map((host) => host.close()));
+  });
+  return async () => {
+    const host = await startHost({ args: ["--test-credential-store=memory", "--test-kdf=cheap"] });
+    started.push(host);
+    const secret = crypto.getRandomValues(new Uint8Array(16));
+    await host.invoke("vault_create", { password: PASSWORD, secret: bytesToBase64(secret) });
+    secret.fill(0);
+    const call = (name: string, args: Record<string, unknown>) => host.invoke(name, args);
+    return { host, db: coreDatabase(call), vault: coreVault(call) };
+  };
+}
+
+/** A clock that moves only when told to. */
+export class SettableClock implements Clock {
+  private current: Date;
+
+  constructor(start: Date) {
+    this.current = new Date(start);
+  }
+
+  now(): Date {
+    return new Date(this.current);
+  }
+
+  set(moment: Date): void {
+    this.current = new Date(moment);
+  }
+
+  advanceMinutes(minutes: number): void {
+    this.current = new Date(this.current.getTime() + minutes * 60_000);
+  }
+}
