@@ -15,6 +15,16 @@ export interface PracticeHost {
   readonly vault: Vault;
 }
 
+/** A host with a new practice; the caller closes the host. */
+export async function startPractice(): Promise<PracticeHost> {
+  const host = await startHost({ args: ["--test-credential-store=memory", "--test-kdf=cheap"] });
+  const secret = crypto.getRandomValues(new Uint8Array(16));
+  await host.invoke("vault_create", { password: PASSWORD, secret: bytesToBase64(secret) });
+  secret.fill(0);
+  const call = (name: string, args: Record<string, unknown>) => host.invoke(name, args);
+  return { host, db: coreDatabase(call), vault: coreVault(call) };
+}
+
 /** Starts a host with a new practice for each call; all are closed after each test. */
 export function practiceHosts(): () => Promise<PracticeHost> {
   const started: Host[] = [];
@@ -22,13 +32,9 @@ export function practiceHosts(): () => Promise<PracticeHost> {
     await Promise.all(started.splice(0).map((host) => host.close()));
   });
   return async () => {
-    const host = await startHost({ args: ["--test-credential-store=memory", "--test-kdf=cheap"] });
-    started.push(host);
-    const secret = crypto.getRandomValues(new Uint8Array(16));
-    await host.invoke("vault_create", { password: PASSWORD, secret: bytesToBase64(secret) });
-    secret.fill(0);
-    const call = (name: string, args: Record<string, unknown>) => host.invoke(name, args);
-    return { host, db: coreDatabase(call), vault: coreVault(call) };
+    const practice = await startPractice();
+    started.push(practice.host);
+    return practice;
   };
 }
 

@@ -62,7 +62,6 @@ export async function emptyDatabase(db: Database): Promise<void> {
     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
     [],
   );
-  await db.exec("PRAGMA foreign_keys = OFF");
-  for (const { name } of tables) await db.exec(`DROP TABLE "${name}"`);
-  await db.exec("PRAGMA foreign_keys = ON; PRAGMA user_version = 0");
+  const drops = tables.map(({ name }) => `DROP TABLE "${name}";`).join(" ");
+  await db.exec(`PRAGMA foreign_keys = OFF; BEGIN; ${drops} PRAGMA user_version = 0; COMMIT; PRAGMA foreign_keys = ON;`);
 }
