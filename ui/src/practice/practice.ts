@@ -10,7 +10,7 @@ import type { Clock, Database, Vault } from "./ports";
 import { isCoachingOnly, modeOf, practiceRoles, type Mode, type Role } from "./professions";
 import { migrate } from "./schema/migrate";
 import { SealedValues } from "./sealed";
-import { SETTINGS_DEFAULTS, type Settings } from "./settings/defaults";
+import { SETTINGS_DEFAULTS, type Settings, type SettingsChanges } from "./settings/defaults";
 import { FEATURES, isOn, isSwitchable, storedChoices, type FeatureId } from "./settings/features";
 import { readSettings, storeSettings } from "./settings/store";
 import { checkBasicSettings, checkUserSettings } from "./settings/validation";
@@ -116,13 +116,13 @@ export class Practice {
   }
 
   /** Saves what the user edited in the settings, after every check. */
-  async saveSettings(changes: Partial<Settings>): Promise<void> {
+  async saveSettings(changes: SettingsChanges): Promise<void> {
     await storeSettings(this.db, checkUserSettings(changes, this.mode, this.inspection !== null));
     await this.reload();
   }
 
   /** Writes settings the program itself keeps; only the IČO and the lock time are checked. */
-  async writeSettings(changes: Partial<Settings>): Promise<void> {
+  async writeSettings(changes: SettingsChanges): Promise<void> {
     checkBasicSettings(changes);
     await storeSettings(this.db, changes);
     await this.reload();

@@ -132,6 +132,9 @@ export type SettingKey = keyof typeof SETTINGS_DEFAULTS;
 
 export type Settings = { -readonly [K in SettingKey]: Widened<(typeof SETTINGS_DEFAULTS)[K]> };
 
+/** Settings to write; a key left out or undefined keeps its stored value. */
+export type SettingsChanges = { [K in SettingKey]?: Settings[K] | undefined };
+
 export function isSettingKey(key: string): key is SettingKey {
   return Object.hasOwn(SETTINGS_DEFAULTS, key);
 }

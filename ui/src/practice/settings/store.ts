@@ -1,6 +1,6 @@
 // The settings table read as a typed record and written key by key.
 import { transaction, type Connection } from "../connection";
-import { isSettingKey, SETTINGS_DEFAULTS, type SettingKey, type Settings } from "./defaults";
+import { isSettingKey, SETTINGS_DEFAULTS, type SettingKey, type Settings, type SettingsChanges } from "./defaults";
 
 const UPSERT = "INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
@@ -23,7 +23,7 @@ function fromText(fallback: string | number | boolean, text: string): string | n
 }
 
 /** Upserts each listed key that has a value, in one transaction; other keys are ignored. */
-export async function storeSettings(db: Connection, changes: Partial<Settings>): Promise<void> {
+export async function storeSettings(db: Connection, changes: SettingsChanges): Promise<void> {
   const entries = Object.entries(changes).filter(
     (entry): entry is [SettingKey, string | number | boolean] => isSettingKey(entry[0]) && entry[1] !== undefined,
   );

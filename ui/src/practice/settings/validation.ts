@@ -2,7 +2,7 @@
 import { FieldError, readOnlyError } from "../errors";
 import { isDate } from "../local-time";
 import { canonicalRoles, type Mode } from "../professions";
-import type { SettingKey, Settings } from "./defaults";
+import type { SettingKey, SettingsChanges } from "./defaults";
 
 export const settingTexts = {
   chamberFeeDue: "Splatnosť zadajte ako deň a mesiac.",
@@ -42,7 +42,7 @@ const isNumber = (value: unknown, min: number, max: number) =>
   typeof value === "number" && Number.isFinite(value) && value >= min && value <= max;
 
 /** The checks that apply to every write of settings, the program's own included. */
-export function checkBasicSettings(changes: Partial<Settings>): void {
+export function checkBasicSettings(changes: SettingsChanges): void {
   if (changes.ico !== undefined && !/^(\d{8})?$/.test(changes.ico.replace(/\s+/g, ""))) {
     throw new FieldError("ico", settingTexts.ico);
   }
@@ -56,7 +56,7 @@ export function checkBasicSettings(changes: Partial<Settings>): void {
  * `mode` and `inspection` left out (they have operations of their own), the
  * disciplines in the mode's order.
  */
-export function checkUserSettings(changes: Partial<Settings>, mode: Mode, inspecting: boolean): Partial<Settings> {
+export function checkUserSettings(changes: SettingsChanges, mode: Mode, inspecting: boolean): SettingsChanges {
   const { mode: _mode, inspection: _inspection, ...rest } = changes;
   const given = Object.entries(rest).filter(([, value]) => value !== undefined).map(([key]) => key as SettingKey);
   if (inspecting && given.some((key) => !WRITABLE_DURING_INSPECTION.has(key))) throw readOnlyError();
