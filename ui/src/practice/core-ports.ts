@@ -1,6 +1,6 @@
 // The database and the vault as the core's commands offer them. The page
 // passes invoke(); tests pass the same commands of talvoris-host.
-import { bytesToBase64 } from "../core/base64";
+import { base64ToBytes, bytesToBase64 } from "../core/base64";
 import type { CommandArgs } from "../core/invoke";
 import type { Database, Vault, VaultStatus } from "./ports";
 
@@ -40,8 +40,16 @@ export function coreVault(call: CommandCall): Vault {
     async oldArchive(gen) {
       return (await call("vault_old_archive", { gen })) as string | null;
     },
+    async oldRewrap(archive, credential, keys) {
+      const password = "password" in credential ? credential.password : null;
+      const secret = "secret" in credential ? bytesToBase64(credential.secret) : null;
+      return (await call("vault_old_rewrap", { archive, password, secret, keys })) as string[];
+    },
     async oldForget(gen) {
       await call("vault_old_forget", { gen });
+    },
+    async combineShares(parts) {
+      return base64ToBytes((await call("trusted_combine", { parts })) as string);
     },
   };
 }

@@ -25,6 +25,13 @@ export interface VaultStatus {
   readonly canStartOver: boolean;
 }
 
+export type OldCredential = { readonly password: string } | { readonly secret: Uint8Array };
+
+export interface WrappedKey {
+  readonly id: string;
+  readonly wrapped: string;
+}
+
 export interface Vault {
   status(): Promise<VaultStatus>;
   /** A new owner key, wrapped under the master key for that owner id. */
@@ -38,8 +45,16 @@ export interface Vault {
   startOver?(gen: number, stamp: string, password: string, secret: Uint8Array): Promise<string>;
   /** The archive of a generation whose start over may not have been recorded, or null. */
   oldArchive?(gen: number): Promise<string | null>;
+  /**
+   * Rewraps owner keys of an old generation under the current master key,
+   * given the old password or the old recovery secret. One result per key:
+   * the rewrapped key, or "" for a key the archive's master key did not wrap.
+   */
+  oldRewrap?(archive: string, credential: OldCredential, keys: readonly WrappedKey[]): Promise<string[]>;
   /** Deletes the archive of a generation for good. */
   oldForget?(gen: number): Promise<void>;
+  /** The recovery secret that two or more recovery shares give together; the caller zeroes it. */
+  combineShares?(parts: readonly string[]): Promise<Uint8Array>;
 }
 
 export interface Clock {

@@ -4,7 +4,10 @@
 import { transaction, Connection } from "./connection";
 import { FieldError, readOnlyError } from "./errors";
 import { appendJournal } from "./journal";
-import { KeyGenerations, type OldGeneration } from "./key-generations";
+import type { GenerationContext } from "./generations/context";
+import { forgetOld, oldGenerations, type OldGeneration } from "./generations/old-generations";
+import { restoreOld, type Restored } from "./generations/restore-old";
+import { completePending, startOver } from "./generations/start-over";
 import { localDate, localStamp } from "./local-time";
 import type { Clock, Database, Vault } from "./ports";
 import { isCoachingOnly, modeOf, practiceRoles, type Mode, type Role } from "./professions";
@@ -34,7 +37,7 @@ const RESET_LOCK_MINUTES = 55;
 
 export class Practice {
   readonly sealed: SealedValues;
-  private readonly generations: KeyGenerations;
+  private readonly generations: GenerationContext;
   private current: Settings = { ...SETTINGS_DEFAULTS };
   private roleList: readonly Role[] = [];
 
@@ -44,9 +47,13 @@ export class Practice {
     readonly clock: Clock,
   ) {
     this.sealed = new SealedValues(vault);
-    this.generations = new KeyGenerations(db, vault, this.sealed, (tx, action, detail) =>
-      this.log(action, null, detail, tx),
-    );
+    this.generations = {
+      db,
+      vault,
+      clock,
+      sealed: this.sealed,
+      log: (tx, action, detail) => this.log(action, null, detail, tx),
+    };
   }
 
   /** Brings the database to the current schema and reads the settings. */
@@ -182,18 +189,28 @@ export class Practice {
 
   // --- key generations
 
+  /** Starts over with a new password and recovery secret; the caller zeroes the secret. Resolves with the generation. */
+  startOver(password: string, secret: Uint8Array): Promise<number> {
+    return startOver(this.generations, password, secret);
+  }
+
+  /** Finishes start overs that an interruption left pending; called at unlock. */
+  completePending(): Promise<boolean> {
+    return completePending(this.generations);
+  }
+
+  /** Restores records locked by an old generation with an old password, recovery words or shares. */
+  restoreOld(credential: string): Promise<Restored> {
+    return restoreOld(this.generations, credential);
+  }
+
   oldGenerations(): Promise<OldGeneration[]> {
-    return this.generations.oldGenerations();
+    return oldGenerations(this.generations);
   }
 
-  forgetOld(gen: number): Promise<number> {
+  async forgetOld(gen: number): Promise<number> {
     this.requireEditable();
-    return this.generations.forgetOld(gen);
-  }
-
-  /** Files the keys a start over has replaced; see KeyGenerations.completeStartOver. */
-  completeStartOver(tx: Connection, gen: number, archive: string): Promise<void> {
-    return this.generations.completeStartOver(tx, gen, archive, this.stamp());
+    return forgetOld(this.generations, gen);
   }
 }
 

@@ -5,7 +5,9 @@ import { afterEach } from "vitest";
 import { bytesToBase64 } from "../../src/core/base64";
 import { coreDatabase, coreVault } from "../../src/practice/core-ports";
 import type { Clock, Database, Vault } from "../../src/practice/ports";
-import { startHost, type Host } from "../host";
+import type { Practice } from "../../src/practice/practice";
+import type { Owner } from "../../src/practice/sealed";
+import { hostMissing, startHost, type Host } from "../host";
 
 export const PASSWORD = "správne heslo 1";
 
@@ -38,6 +40,22 @@ export function practiceHosts(): () => Promise<PracticeHost> {
   };
 }
 
+/**
+ * Whether the host binary has a command at all. The commands that seal and
+ * those of key generations reach the host in steps; tests that need them
+ * wait for them instead of failing on "Neznámy príkaz".
+ */
+export async function hostKnows(command: string): Promise<boolean> {
+  if (hostMissing) return false;
+  const host = await startHost();
+  try {
+    const reply = await host.sendRaw(JSON.stringify({ id: "probe", cmd: command, args: {} }));
+    return !(typeof reply["error"] === "string" && reply["error"].startsWith("Neznámy príkaz"));
+  } finally {
+    await host.close();
+  }
+}
+
 /** A clock that moves only when told to. */
 export class SettableClock implements Clock {
   private current: Date;
@@ -57,4 +75,13 @@ export class SettableClock implements Clock {
   advanceMinutes(minutes: number): void {
     this.current = new Date(this.current.getTime() + minutes * 60_000);
   }
+}
+
+/** A client row with a new key of its own, as the owner of sealed values. */
+export async function addClient(practice: Practice, id: string): Promise<Owner> {
+  await practice.db.run(
+    "INSERT INTO clients (id, first_name, last_name, created_at, key_wrapped) VALUES (?, 'Jana', 'Nová', ?, ?)",
+    [id, practice.stamp(), await practice.vault.newClientKey(id)],
+  );
+  return { table: "clients", id };
 }
