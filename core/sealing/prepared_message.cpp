@@ -20,13 +20,14 @@ constexpr std::size_t kMaxSeal = 1024;
 constexpr std::size_t kMaxRecipientKey = 1024;
 constexpr std::size_t kMaxWrappedKey = 65536;
 constexpr std::size_t kAnyLength = SIZE_MAX;
-constexpr std::size_t kFieldsBeforeMembers = 6;
 constexpr std::size_t kFieldsPerMember = 6;
 
 template <typename... Cases>
 struct Overloaded : Cases... {
   using Cases::operator()...;
 };
+template <typename... Cases>
+Overloaded(Cases...) -> Overloaded<Cases...>;
 
 std::uint64_t read_big_endian(ByteView bytes) {
   std::uint64_t value = 0;
