@@ -1,0 +1,88 @@
+// The screens of the ready practice, their titles and the rules that turn a
+// requested screen into one the practice may show.
+import { modeWords } from "./mode-words";
+import type { PracticeFacts } from "./practice-facts";
+import { normalizePane } from "./settings-panes";
+
+export type ClientTab = "notes" | "appointments" | "info" | "case";
+
+export type Route =
+  | { readonly name: "calendar" | "clients" | "invoices" | "centerInvoices" | "overview" | "requests" }
+  | { readonly name: "groups" | "book" | "tasks" | "library" | "evupp" }
+  | { readonly name: "client"; readonly id: string; readonly tab?: ClientTab }
+  | { readonly name: "note"; readonly clientId: string; readonly noteId: string }
+  | { readonly name: "group"; readonly id: string }
+  | { readonly name: "search"; readonly query: string }
+  | { readonly name: "settings"; readonly pane: string; readonly section?: string };
+
+export type RouteName = Route["name"];
+
+export const START_ROUTE: Route = { name: "calendar" };
+
+const OVERVIEW: Route = { name: "overview" };
+const CALENDAR: Route = { name: "calendar" };
+
+/** The screen actually shown for a requested one; the order of the rules matters. */
+export function resolveRoute(route: Route, facts: PracticeFacts): Route {
+  const { name } = route;
+  if (facts.readOnly && (name === "settings" || name === "requests")) return OVERVIEW;
+  if (facts.schoolModes && (name === "invoices" || name === "requests")) return OVERVIEW;
+  if (!facts.schoolModes && (name === "groups" || name === "group" || name === "book")) return OVERVIEW;
+  if (facts.mode !== "cpp" && name === "evupp") return OVERVIEW;
+  if (name === "centerInvoices" && !facts.centre) return OVERVIEW;
+  if (route.name === "settings") return { name: "settings", ...normalizePane(route.pane, route.section, facts) };
+  if (name === "invoices" && !facts.feature("money.invoices")) return CALENDAR;
+  if (name === "requests" && !facts.feature("calendar.requests")) return CALENDAR;
+  return route;
+}
+
+export function sameRoute(a: Route, b: Route): boolean {
+  return JSON.stringify(a) === JSON.stringify(b);
+}
+
+const FIXED_TITLES = {
+  calendar: "Kalendár",
+  invoices: "Doklady",
+  centerInvoices: "Centrum › Doklady",
+  overview: "Prehľad",
+  requests: "Žiadosti o termín",
+  groups: "Skupinové činnosti",
+  group: "Skupinové činnosti",
+  book: "Evidenčná kniha žiadateľov",
+  tasks: "Úlohy",
+  library: "Knižnica",
+  evupp: "Výkony EvuPP",
+  settings: "Nastavenia",
+} as const;
+
+/** `clientName` names the client of a client or note screen, when known. */
+export function routeTitle(route: Route, facts: PracticeFacts, clientName = ""): string {
+  const words = modeWords(facts.mode);
+  switch (route.name) {
+    case "clients":
+      return words.people;
+    case "client":
+    case "note":
+      return clientName === "" ? words.people : `${words.people} › ${clientName}`;
+    case "search":
+      return `Hľadať v ${words.recordsLocative}`;
+    default:
+      return FIXED_TITLES[route.name];
+  }
+}
+
+// The screens a later start opens again; a note returns to its client, a group to the list.
+const REMEMBERED: ReadonlySet<string> = new Set(["calendar", "clients", "invoices", "overview", "requests", "groups", "book"]);
+
+/** A screen kept by its name alone (a client is kept with its id). */
+export function isRememberedName(name: string): name is "calendar" | "clients" | "invoices" | "overview" | "requests" | "groups" | "book" {
+  return REMEMBERED.has(name);
+}
+
+/** What the preference `route` keeps for a screen, or null for one not kept. */
+export function rememberedForm(route: Route): Route | null {
+  if (route.name === "client") return { name: "client", id: route.id };
+  if (route.name === "note") return { name: "client", id: route.clientId };
+  if (route.name === "group") return { name: "groups" };
+  return REMEMBERED.has(route.name) ? route : null;
+}
