@@ -1,0 +1,108 @@
+// The core's commands the controller and the vault screens use, with the
+// shapes of their answers. Secrets leave as Base64 text; the caller zeroes
+// its bytes, and zeroes the bytes it is handed.
+import { base64ToBytes, bytesToBase64 } from "../core/base64";
+import { ProgramError } from "../core/errors";
+import { coreDatabase, coreVault, type CommandCall } from "../practice/core-ports";
+import type { Database, Vault, VaultStatus } from "../practice/ports";
+
+export interface CatalogItem {
+  readonly id: string;
+  readonly name: string;
+  readonly mode: string;
+}
+
+export interface CatalogList {
+  readonly active: string;
+  readonly items: readonly CatalogItem[];
+}
+
+const texts = {
+  unexpectedAnswer: "Jadro programu odpovedalo v neznámom tvare.",
+};
+
+function expectBoolean(value: unknown): boolean {
+  if (typeof value !== "boolean") throw new ProgramError("other", texts.unexpectedAnswer);
+  return value;
+}
+
+export class Backend {
+  readonly database: Database;
+  readonly vault: Vault;
+
+  constructor(private readonly call: CommandCall) {
+    this.database = coreDatabase(call);
+    this.vault = coreVault(call);
+  }
+
+  async instancePrimary(): Promise<boolean> {
+    return expectBoolean(await this.call("instance_primary", {}));
+  }
+
+  async catalogList(): Promise<CatalogList> {
+    return (await this.call("catalog_list", {})) as CatalogList;
+  }
+
+  async catalogSwitch(id: string): Promise<void> {
+    await this.call("catalog_switch", { id });
+  }
+
+  async catalogAdd(name: string): Promise<void> {
+    await this.call("catalog_add", { name });
+  }
+
+  async vaultStatus(): Promise<VaultStatus> {
+    return (await this.call("vault_status", {})) as VaultStatus;
+  }
+
+  async vaultCreate(password: string, secret: Uint8Array): Promise<void> {
+    await this.call("vault_create", { password, secret: bytesToBase64(secret) });
+  }
+
+  async vaultUnlock(password: string): Promise<void> {
+    await this.call("vault_unlock", { password });
+  }
+
+  async vaultUnlockRecovery(secret: Uint8Array, password: string): Promise<void> {
+    await this.call("vault_unlock_recovery", { secret: bytesToBase64(secret), password });
+  }
+
+  async vaultLock(): Promise<void> {
+    await this.call("vault_lock", {});
+  }
+
+  async vaultVerifyCurrent(current: string): Promise<void> {
+    await this.call("vault_verify_current", { current });
+  }
+
+  async vaultChangePassword(current: string, password: string): Promise<void> {
+    await this.call("vault_change_password", { current, password });
+  }
+
+  async vaultSetRecovery(current: string, secret: Uint8Array): Promise<void> {
+    await this.call("vault_set_recovery", { current, secret: bytesToBase64(secret) });
+  }
+
+  /** The recovery secret; the caller zeroes it. */
+  async vaultRecoverySecret(): Promise<Uint8Array> {
+    return base64ToBytes((await this.call("vault_recovery_secret", {})) as string);
+  }
+
+  async vaultSetStrict(on: boolean): Promise<void> {
+    await this.call("vault_set_strict", { on });
+  }
+
+  async dbOpen(): Promise<void> {
+    await this.call("db_open", {});
+  }
+
+  /** Three printed shares of the recovery secret, any two of which give it back. */
+  async trustedSplit(current: string): Promise<string[]> {
+    return (await this.call("trusted_split", { current })) as string[];
+  }
+
+  /** The recovery secret joined from two or more shares; the caller zeroes it. */
+  async trustedCombine(parts: readonly string[]): Promise<Uint8Array> {
+    return base64ToBytes((await this.call("trusted_combine", { parts })) as string);
+  }
+}

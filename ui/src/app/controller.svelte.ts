@@ -1,0 +1,510 @@
+// The one long-lived object every screen reads and calls: it decides which
+// top-level screen is shown (the phase), opens and closes the practice, runs
+// the unlock variants, locks after inactivity and makes the daily backup.
+import { ProgramError, UserError } from "../core/errors";
+import { withPlatformNames } from "../core/platform-names";
+import { localDate, localStamp } from "../practice/local-time";
+import type { Clock } from "../practice/ports";
+import { Practice } from "../practice/practice";
+import { SETTINGS_DEFAULTS, type Settings } from "../practice/settings/defaults";
+import { Backend, type CatalogItem } from "./backend";
+import { backupDue } from "./daily-backup";
+import { Dialogs } from "./dialogs.svelte";
+import { Navigator } from "./navigator.svelte";
+import { Notices } from "./notices.svelte";
+import { passwordAge } from "./password-age";
+import type { ControllerPorts, LookStore, QuickUnlock } from "./ports";
+import { factsOf, type PracticeFacts } from "./practice-facts";
+import { rememberedForm, sameRoute, START_ROUTE, type Route } from "./routes";
+import { SerialQueue } from "./serial-queue";
+import { DEFAULT_PREFS, lookPart, parseLook, parsePrefs, type UiPrefs } from "./ui-prefs";
+import { failedAttemptsSince, failedAttemptsText, UNLOCK_FAILED, UNLOCK_FAILED_DETAIL } from "./unlock-report";
+import type { Upkeep, UpkeepStep } from "./upkeep";
+
+export type Phase = "loading" | "second" | "setup" | "locked" | "ready" | "error";
+
+/** A pending request for the password after a quick unlock; `later` postponements are left. */
+export interface PasswordCheck {
+  readonly later: number;
+}
+
+export const controllerTexts = {
+  outsideProgram: withPlatformNames("Talvoris beží len ako program vo Windows."),
+  backupFailed: (reason: string) => `Zálohu sa nepodarilo uložiť: ${reason}`,
+  passwordCheck: "Pre istotu zadajte dnes heslo, aby ste ho nezabudli.",
+  noteNotSaved: "Rozpísaný zápis sa nepodarilo uložiť – kartotéka ostáva otvorená.",
+};
+
+export const TICK_MS = 5000;
+const BACKGROUND_MS = 300_000;
+const MINUTE_MS = 60_000;
+
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+export class AppController {
+  phase = $state<Phase>("loading");
+  error = $state("");
+  errorCode = $state("");
+  catalogs = $state.raw<readonly CatalogItem[]>([]);
+  catalog = $state.raw<CatalogItem | null>(null);
+  practice = $state.raw<Practice | null>(null);
+  settings = $state.raw<Settings>({ ...SETTINGS_DEFAULTS });
+  prefs = $state.raw<UiPrefs>(DEFAULT_PREFS);
+  unlocked = $state(false);
+  needsPassword = $state(false);
+  strict = $state(false);
+  /** 12 or 24: how many recovery words the practice's key has. */
+  recoveryWords = $state(12);
+  passwordCheck = $state.raw<PasswordCheck | null>(null);
+  /** The screen is covered: a panic lock is under way. */
+  hidden = $state(false);
+  now = $state.raw(new Date(0));
+
+  lockAt = 0;
+  /** Serialises backups with whatever else must not run beside one. */
+  readonly backupLock = new SerialQueue();
+  /** total_changes() of the connection right after the last backup; null: not known for this connection. */
+  changesAtBackup: number | null = null;
+
+  readonly nav: Navigator;
+  readonly dialogs = new Dialogs();
+  readonly notices = new Notices();
+  readonly backend: Backend | null;
+
+  private readonly clock: Clock;
+  private readonly lookStore: LookStore;
+  private readonly upkeep: Upkeep;
+  private readonly quick: QuickUnlock | null;
+  private readonly every: ControllerPorts["every"];
+  private timerStarted = false;
+  private locking: Promise<void> | null = null;
+  private lastBackground = 0;
+  private backgroundRunning = false;
+  private reportedFailuresUpTo = 0;
+
+  constructor(ports: ControllerPorts) {
+    this.backend = ports.call === null ? null : new Backend(ports.call);
+    this.clock = ports.clock;
+    this.lookStore = ports.lookStore;
+    this.upkeep = ports.upkeep;
+    this.quick = ports.quickUnlock;
+    this.every = ports.every;
+    this.now = ports.clock.now();
+    this.prefs = { ...DEFAULT_PREFS, ...parseLook(ports.lookStore.read()) };
+    this.nav = new Navigator({ facts: () => this.facts, moved: (route) => this.moved(route) });
+  }
+
+  get facts(): PracticeFacts {
+    return factsOf(this.settings);
+  }
+
+  get readOnly(): boolean {
+    return this.facts.readOnly;
+  }
+
+  get quickUnlockAvailable(): boolean {
+    return this.quick !== null;
+  }
+
+  // --- start
+
+  async start(): Promise<void> {
+    this.phase = "loading";
+    this.needsPassword = false;
+    const backend = this.backend;
+    if (backend === null) return this.showError(new ProgramError("other", controllerTexts.outsideProgram));
+    try {
+      if (!(await backend.instancePrimary())) {
+        this.phase = "second";
+        return;
+      }
+      await this.loadCatalogs();
+      const status = await backend.vaultStatus();
+      this.strict = status.strict;
+      this.recoveryWords = status.recoveryWords ?? 12;
+      if (!status.initialized) {
+        this.phase = "setup";
+        return;
+      }
+      // A reloaded page starts locked; the core must not stay unlocked behind it.
+      if (status.unlocked) await backend.vaultLock();
+      try {
+        await this.attach();
+      } catch (error) {
+        if (!(error instanceof ProgramError && (error.code === "key-missing" || error.code === "strict"))) throw error;
+        this.needsPassword = true;
+      }
+      this.phase = "locked";
+    } catch (error) {
+      this.showError(error);
+    }
+  }
+
+  async loadCatalogs(): Promise<void> {
+    const list = await this.requireBackend().catalogList();
+    this.catalogs = list.items;
+    this.catalog = list.items.find((item) => item.id === list.active) ?? list.items[0] ?? null;
+  }
+
+  /** Opens the active catalogue's database and its practice, at most once per catalogue. */
+  async attach(): Promise<void> {
+    const backend = this.requireBackend();
+    await backend.dbOpen();
+    const practice = await Practice.open(backend.database, backend.vault, this.clock);
+    this.practice = practice;
+    // The counter belongs to the connection just opened; one remembered from another says nothing.
+    this.changesAtBackup = null;
+    await this.runSteps(this.upkeep.attached, practice);
+    await this.reloadSettings();
+  }
+
+  /** Shows the practice; `unlocked` says whether the vault was unlocked for it. */
+  async enter(unlocked: boolean): Promise<void> {
+    if (this.practice === null) await this.attach();
+    this.unlocked = unlocked;
+    await this.reloadSettings();
+    this.phase = "ready";
+    const remembered = this.prefs.route;
+    if (remembered !== null && sameRoute(this.nav.route, START_ROUTE) && this.facts.feature("controls.remember")) {
+      this.nav.go(remembered, true);
+    }
+    this.touch();
+    this.startTimer();
+    this.lastBackground = this.clock.now().getTime();
+    if (!unlocked) return;
+    await this.dailyBackup();
+    await this.runSteps(this.upkeep.unlocked, this.requirePractice());
+  }
+
+  // --- setting up
+
+  /** Sets up a new practice in the active catalogue and opens it unlocked. The caller zeroes `secret`. */
+  async createPractice(password: string, secret: Uint8Array): Promise<void> {
+    const backend = this.requireBackend();
+    try {
+      await backend.vaultCreate(password, secret);
+    } catch (error) {
+      // Set up by an earlier attempt: the password opens it.
+      if (error instanceof ProgramError && error.code === "exists") return this.start();
+      throw error;
+    }
+    this.strict = false;
+    this.recoveryWords = secret.length === 32 ? 24 : 12;
+    await this.enter(true);
+    const today = this.today();
+    await this.bookkeep({ password_at: today, password_later: 0, recovery_confirmed: today, last_unlock: this.stamp() });
+  }
+
+  // --- unlocking
+
+  async unlock(password: string): Promise<void> {
+    const backend = this.requireBackend();
+    try {
+      await backend.vaultUnlock(password);
+    } catch (error) {
+      if (error instanceof UserError && error.code === "wrong-password") await this.journalFailedUnlock();
+      throw error;
+    }
+    await this.enter(true);
+    await this.bookkeep({ password_at: this.today(), password_later: 0 });
+    await this.reportFailedAttempts();
+  }
+
+  /** The forgotten-password path: the recovery secret unlocks and `password` becomes the new password. */
+  async unlockWithRecovery(secret: Uint8Array, password: string): Promise<void> {
+    await this.requireBackend().vaultUnlockRecovery(secret, password);
+    await this.enter(true);
+    await this.bookkeep({ password_at: this.today(), password_later: 0, last_unlock: this.stamp() });
+  }
+
+  async unlockQuickly(): Promise<void> {
+    if (this.quick === null) return;
+    await this.quick.unlock();
+    await this.enter(true);
+    const settings = this.settings;
+    const age = passwordAge(settings.password_at, settings.password_later, this.today());
+    if (age.kind === "record") await this.bookkeep({ password_at: this.today() });
+    this.passwordCheck = age.kind === "ask" ? { later: age.later } : null;
+  }
+
+  /** Answers a pending password check with the password. */
+  async confirmPasswordCheck(password: string): Promise<void> {
+    await this.requireBackend().vaultVerifyCurrent(password);
+    await this.bookkeep({ password_at: this.today(), password_later: 0 });
+    this.passwordCheck = null;
+  }
+
+  /** Puts a pending password check off, while postponements are left. */
+  async passwordLater(): Promise<void> {
+    const check = this.passwordCheck;
+    if (check === null || check.later === 0) return;
+    await this.requirePractice().writeSettings({ password_later: this.settings.password_later + 1 });
+    await this.reloadSettings();
+    this.passwordCheck = null;
+  }
+
+  private async journalFailedUnlock(): Promise<void> {
+    const practice = this.practice;
+    if (practice === null) return;
+    try {
+      await practice.log(UNLOCK_FAILED, null, UNLOCK_FAILED_DETAIL);
+    } catch {
+      // The wrong password is what the user must see; a journal that cannot be written shows at the next change.
+    }
+  }
+
+  private async reportFailedAttempts(): Promise<void> {
+    const practice = this.requirePractice();
+    const failed = await failedAttemptsSince(practice.db, this.settings.last_unlock, this.reportedFailuresUpTo);
+    this.reportedFailuresUpTo = failed.upToId;
+    await this.bookkeep({ last_unlock: this.stamp() });
+    if (failed.count > 0) this.notices.notify(failedAttemptsText(failed.count), "warn");
+  }
+
+  // --- activity and locking
+
+  /** Every user action: the inactivity lock moves away. */
+  touch(): void {
+    this.lockAt = this.clock.now().getTime() + this.settings.lock_minutes * MINUTE_MS;
+  }
+
+  /** Locks the practice; a lock already under way is joined. */
+  lock(showLockScreen = true): Promise<void> {
+    this.locking ??= this.runLock(showLockScreen).finally(() => {
+      this.locking = null;
+    });
+    return this.locking;
+  }
+
+  private async runLock(showLockScreen: boolean): Promise<void> {
+    this.dialogs.cancelAll();
+    const practice = this.practice;
+    if (practice !== null) await this.runSteps(this.upkeep.beforeLeave, practice);
+    if (this.unlocked) await this.dailyBackup(false, true);
+    try {
+      await this.requireBackend().vaultLock();
+    } catch (error) {
+      this.notices.notify(messageOf(error), "error");
+      return;
+    }
+    this.unlocked = false;
+    this.passwordCheck = null;
+    if (this.strict) {
+      this.detach();
+      this.needsPassword = true;
+    }
+    if (showLockScreen) this.phase = "locked";
+  }
+
+  /** Esc twice: the screen is covered at once and stays covered until the lock is done. */
+  async panic(): Promise<void> {
+    if (this.phase !== "ready") return;
+    this.hidden = true;
+    try {
+      await this.lock();
+    } finally {
+      this.hidden = false;
+    }
+  }
+
+  private startTimer(): void {
+    if (this.timerStarted) return;
+    this.timerStarted = true;
+    this.every(TICK_MS, () => void this.tick());
+  }
+
+  /** One beat of the timer; resolves when what it started has finished. */
+  async tick(): Promise<void> {
+    const now = this.clock.now();
+    this.now = now;
+    const work: Promise<void>[] = [];
+    if (this.phase === "ready" && this.locking === null && now.getTime() >= this.lockAt) {
+      if (this.passwordCheck !== null) {
+        this.passwordCheck = null;
+        work.push(this.lock());
+      } else if (this.unlocked) {
+        work.push(this.lock());
+      }
+    }
+    if (this.practice !== null && now.getTime() - this.lastBackground > BACKGROUND_MS) {
+      this.lastBackground = now.getTime();
+      work.push(this.runBackground(this.practice));
+    }
+    await Promise.all(work);
+  }
+
+  private async runBackground(practice: Practice): Promise<void> {
+    if (this.backgroundRunning) return;
+    this.backgroundRunning = true;
+    try {
+      await this.runSteps(this.upkeep.background, practice);
+    } finally {
+      this.backgroundRunning = false;
+    }
+  }
+
+  // --- daily backup
+
+  /**
+   * The daily backup. Without `force` it is skipped when today's backup
+   * exists and, with `onlyIfChanged`, nothing changed since it was made.
+   */
+  dailyBackup(force = false, onlyIfChanged = false): Promise<void> {
+    const practice = this.practice;
+    const writer = this.upkeep.backup;
+    if (practice === null || !this.unlocked || writer === null) return Promise.resolve();
+    return this.backupLock.run(async () => {
+      try {
+        if (!force && !(await this.backupIsDue(practice, onlyIfChanged))) return;
+        await writer.write(practice);
+        await practice.writeSettings({ last_backup: this.stamp() });
+        await this.reloadSettings();
+        this.changesAtBackup = await totalChanges(practice);
+      } catch (error) {
+        if (force) throw error;
+        this.notices.notify(controllerTexts.backupFailed(messageOf(error)), "error");
+      }
+    });
+  }
+
+  private async backupIsDue(practice: Practice, onlyIfChanged: boolean): Promise<boolean> {
+    const settings = await practice.settings();
+    return backupDue(
+      {
+        lastBackup: settings.last_backup,
+        today: this.today(),
+        changesNow: await totalChanges(practice),
+        changesAtBackup: this.changesAtBackup,
+      },
+      onlyIfChanged,
+    );
+  }
+
+  // --- catalogues
+
+  async switchCatalog(id: string): Promise<void> {
+    if (!(await this.leaveCatalog())) return;
+    await this.requireBackend().catalogSwitch(id);
+    await this.restartAfterCatalogChange();
+  }
+
+  /** Adds a catalogue and opens it: it starts with setting up a practice. */
+  async addCatalog(name: string): Promise<void> {
+    if (!(await this.leaveCatalog())) return;
+    await this.requireBackend().catalogAdd(name);
+    await this.restartAfterCatalogChange();
+  }
+
+  private async leaveCatalog(): Promise<boolean> {
+    const practice = this.practice;
+    if (practice === null) return true;
+    try {
+      for (const step of this.upkeep.beforeLeave) await step(practice);
+    } catch {
+      this.notices.notify(controllerTexts.noteNotSaved, "error");
+      return false;
+    }
+    if (this.unlocked) await this.dailyBackup(false, true);
+    return true;
+  }
+
+  private async restartAfterCatalogChange(): Promise<void> {
+    this.dialogs.cancelAll();
+    this.detach();
+    this.unlocked = false;
+    this.passwordCheck = null;
+    await this.start();
+  }
+
+  /** Closes the practice; the next entry opens it again on the calendar. */
+  private detach(): void {
+    this.practice = null;
+    this.settings = { ...SETTINGS_DEFAULTS };
+    this.nav.reset();
+  }
+
+  // --- settings and preferences
+
+  async reloadSettings(): Promise<void> {
+    const practice = this.requirePractice();
+    this.settings = await practice.settings();
+    // A practice that has kept no preferences yet takes the look chosen before it was open.
+    this.prefs = this.settings.ui === "" ? { ...DEFAULT_PREFS, ...lookPart(this.prefs) } : parsePrefs(this.settings.ui);
+    this.lookStore.write(JSON.stringify(lookPart(this.prefs)));
+  }
+
+  async setPrefs(changes: Partial<UiPrefs>): Promise<void> {
+    this.prefs = { ...this.prefs, ...changes };
+    this.lookStore.write(JSON.stringify(lookPart(this.prefs)));
+    const practice = this.practice;
+    if (practice === null) return;
+    await practice.writeSettings({ ui: JSON.stringify(this.prefs) });
+    this.settings = await practice.settings();
+  }
+
+  /**
+   * Writes what the program records of the user's own activity (the last
+   * unlock, the date the password was typed). Only values that differ are
+   * written; when nothing else changed since the last backup, these writes
+   * are not a reason for another one.
+   */
+  async bookkeep(changes: Partial<Settings>): Promise<void> {
+    const practice = this.requirePractice();
+    const current: Readonly<Record<string, unknown>> = this.settings;
+    const differing = Object.fromEntries(Object.entries(changes).filter(([key, value]) => current[key] !== value));
+    if (Object.keys(differing).length === 0) return;
+    const before = await totalChanges(practice);
+    await practice.writeSettings(differing);
+    if (this.changesAtBackup !== null && before === this.changesAtBackup) this.changesAtBackup = await totalChanges(practice);
+    await this.reloadSettings();
+  }
+
+  // --- helpers for screens
+
+  today(): string {
+    return localDate(this.clock.now());
+  }
+
+  stamp(): string {
+    return localStamp(this.clock.now());
+  }
+
+  requireBackend(): Backend {
+    if (this.backend === null) throw new ProgramError("other", controllerTexts.outsideProgram);
+    return this.backend;
+  }
+
+  requirePractice(): Practice {
+    if (this.practice === null) throw new ProgramError("db-closed", "Databáza nie je otvorená.");
+    return this.practice;
+  }
+
+  private moved(route: Route): void {
+    this.touch();
+    const remembered = rememberedForm(route);
+    if (remembered === null || this.practice === null || !this.facts.feature("controls.remember")) return;
+    if (this.prefs.route !== null && sameRoute(this.prefs.route, remembered)) return;
+    void this.setPrefs({ route: remembered }).catch((error: unknown) => this.notices.notify(messageOf(error), "error"));
+  }
+
+  private async runSteps(steps: readonly UpkeepStep[], practice: Practice): Promise<void> {
+    for (const step of steps) {
+      try {
+        await step(practice);
+      } catch (error) {
+        this.notices.notify(messageOf(error), "error");
+      }
+    }
+  }
+
+  private showError(error: unknown): void {
+    this.error = messageOf(error);
+    this.errorCode = error instanceof UserError || error instanceof ProgramError ? error.code : "other";
+    this.phase = "error";
+  }
+}
+
+async function totalChanges(practice: Practice): Promise<number> {
+  const [row] = await practice.db.all<{ n: number }>("SELECT total_changes() AS n");
+  return row?.n ?? 0;
+}

@@ -1,0 +1,29 @@
+// What the controller needs from outside. The page passes the core's bridge,
+// the system clock and timers; tests pass talvoris-host, a settable clock and
+// their own ticks.
+import type { CommandCall } from "../practice/core-ports";
+import type { Clock } from "../practice/ports";
+import type { Upkeep } from "./upkeep";
+
+/** Where the look of the interface is kept while no practice is open. */
+export interface LookStore {
+  read(): string;
+  write(json: string): void;
+}
+
+/** Unlocking without the password, where the system offers it. */
+export interface QuickUnlock {
+  unlock(): Promise<void>;
+}
+
+export interface ControllerPorts {
+  /** The core's commands; null outside the program's window, where there is no bridge. */
+  readonly call: CommandCall | null;
+  readonly clock: Clock;
+  /** Starts a repeating timer. */
+  readonly every: (ms: number, run: () => void) => void;
+  readonly lookStore: LookStore;
+  readonly upkeep: Upkeep;
+  /** null where the system offers no quick unlock. */
+  readonly quickUnlock: QuickUnlock | null;
+}

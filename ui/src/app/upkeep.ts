@@ -1,0 +1,40 @@
+// Work of other subsystems that the controller runs at fixed points of its
+// life. A step that fails is reported as a notice and the others still run.
+//
+// Steps not yet part of the program, by the point they plug into:
+// - attached: purging expired recordings; the online service client; the
+//   centre's objects; refreshing this computer's device description.
+// - unlocked (after the daily backup): finishing an interrupted start over
+//   with a new password; retrying a pending compaction; file-store upkeep;
+//   booking requests; the update check; duty reminders.
+// - background, every five minutes: booking requests; the update check; duty
+//   and retention reminders; synchronisation; the practice-mode reminder;
+//   shared centre cases; queued feedback.
+// - beforeLeave, before a lock or a catalogue switch: waiting for a running
+//   data replacement (synchronisation, restore); carrying out deferred
+//   actions; saving the note being edited.
+// - backup: building and writing the backup archive; clearing raw copies;
+//   mirror copies; the online upload; the monthly restore test.
+// Also still to come: the journal integrity check reported after an unlock,
+// the upcoming-session notice on the timer, and opening the calendar without
+// the password.
+import type { Practice } from "../practice/practice";
+
+export type UpkeepStep = (practice: Practice) => Promise<void>;
+
+export interface BackupWriter {
+  /** Builds the practice's backup and writes it; a failure is thrown. */
+  write(practice: Practice): Promise<void>;
+}
+
+export interface Upkeep {
+  readonly attached: readonly UpkeepStep[];
+  readonly unlocked: readonly UpkeepStep[];
+  readonly background: readonly UpkeepStep[];
+  /** A failure here stops a catalogue switch; a lock goes on regardless. */
+  readonly beforeLeave: readonly UpkeepStep[];
+  /** null: the program cannot write backups yet, so the daily backup does nothing. */
+  readonly backup: BackupWriter | null;
+}
+
+export const programUpkeep: Upkeep = { attached: [], unlocked: [], background: [], beforeLeave: [], backup: null };

@@ -1,0 +1,67 @@
+// A controller on the real core: talvoris-host with an in-memory credential
+// store and a cheap key derivation, a settable clock, timers the test ticks
+// itself, and a backup step that records its calls.
+import { afterEach } from "vitest";
+import { AppController } from "../../src/app/controller.svelte";
+import type { QuickUnlock } from "../../src/app/ports";
+import { programUpkeep } from "../../src/app/upkeep";
+import { SettableClock } from "../practice/practice-host";
+import { startHost, type Host, type HostFolders } from "../host";
+
+export const PASSWORD = "správne heslo 1";
+export const TEST_ONLY = ["--test-credential-store=memory", "--test-kdf=cheap"];
+
+export interface ControllerRig {
+  readonly host: Host;
+  readonly controller: AppController;
+  readonly clock: SettableClock;
+  /** The stamp of every backup the controller asked for. */
+  readonly backups: string[];
+  readonly look: { json: string };
+}
+
+export interface RigOptions {
+  readonly folders?: HostFolders;
+  readonly quickUnlock?: (host: Host) => QuickUnlock;
+}
+
+/** Starts a host and a controller on it for each call; all hosts are closed after each test. */
+export function controllerRigs(): (options?: RigOptions) => Promise<ControllerRig> {
+  const started: Host[] = [];
+  afterEach(async () => {
+    await Promise.all(started.splice(0).map((host) => host.close()));
+  });
+  return async (options = {}) => {
+    const host = await startHost({ args: TEST_ONLY, ...(options.folders === undefined ? {} : { folders: options.folders }) });
+    started.push(host);
+    const clock = new SettableClock(new Date(2026, 11, 13, 9, 0));
+    const backups: string[] = [];
+    const look = { json: "" };
+    const controller = new AppController({
+      call: (name, args) => host.invoke(name, args),
+      clock,
+      every: () => undefined,
+      lookStore: { read: () => look.json, write: (json) => (look.json = json) },
+      upkeep: {
+        ...programUpkeep,
+        backup: {
+          write: async () => {
+            backups.push(controller.stamp());
+          },
+        },
+      },
+      quickUnlock: options.quickUnlock?.(host) ?? null,
+    });
+    return { host, controller, clock, backups, look };
+  };
+}
+
+/** A new practice with 16 fresh recovery bytes; resolves with a copy of them. */
+export async function setUp(controller: AppController): Promise<Uint8Array> {
+  await controller.start();
+  const secret = crypto.getRandomValues(new Uint8Array(16));
+  const copy = new Uint8Array(secret);
+  await controller.createPractice(PASSWORD, secret);
+  secret.fill(0);
+  return copy;
+}
