@@ -62,7 +62,8 @@ export class SealedValues {
    * a value whose generation is not restored yet fails with "old-key".
    */
   async open(db: Connection, owner: Owner, kind: RecordKind, recordId: string, sealed: string): Promise<string> {
-    const current = await this.ownerKey(db, owner);
+    // Reading makes no practice key: without one, only an old key can open the value.
+    const current = owner.table === "practice" ? await this.storedPracticeKey(db) : await this.ownerKey(db, owner);
     try {
       return await this.vault.open(owner.id, current, kind, recordId, sealed);
     } catch (error) {

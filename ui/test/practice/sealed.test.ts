@@ -45,6 +45,16 @@ describe.skipIf(!sealing)("sealed values", () => {
     }
   });
 
+  it("makes no practice key to open a value: without one, the value does not open", async () => {
+    const practice = await openPractice();
+    const elsewhere = await practice.vault.newClientKey("practice");
+    const sealed = await practice.vault.seal("practice", elsewhere, "practice", "R1", "text");
+    await expect(practice.sealed.open(practice.db, PRACTICE_OWNER, "practice", "R1", sealed)).rejects.toMatchObject({
+      code: "record",
+    });
+    expect(await practice.db.all("SELECT * FROM settings", [])).toEqual([]);
+  });
+
   it("says so when the owner of a value no longer exists", async () => {
     const practice = await openPractice();
     const error = await practice.sealed.ownerKey(practice.db, { table: "groups", id: "G1" }).catch((e: unknown) => e);

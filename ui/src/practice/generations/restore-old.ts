@@ -71,7 +71,8 @@ async function credentialOf({ vault }: GenerationContext, text: string): Promise
   const tokens = text.split(/\s+/);
   if (tokens.some((token) => SHARE_PREFIX.test(token))) {
     const shares = tokens.filter((token) => SHARE_PREFIX.test(token));
-    if (shares.length < 2 || vault.combineShares === undefined) throw new FieldError("credential", restoreTexts.oneShare);
+    if (shares.length < 2) throw new FieldError("credential", restoreTexts.oneShare);
+    if (vault.combineShares === undefined) throw new ProgramError("other", startOverTexts.unsupported);
     return { secret: await vault.combineShares(shares) };
   }
   const words = text.split(/[\s,;.]+/).filter((word) => word !== "");

@@ -2,7 +2,7 @@
 import { FieldError, readOnlyError } from "../errors";
 import { isDate } from "../local-time";
 import { canonicalRoles, type Mode } from "../professions";
-import type { SettingKey, SettingsChanges } from "./defaults";
+import { isSettingKey, type SettingKey, type SettingsChanges } from "./defaults";
 
 export const settingTexts = {
   chamberFeeDue: "Splatnosť zadajte ako deň a mesiac.",
@@ -58,7 +58,9 @@ export function checkBasicSettings(changes: SettingsChanges): void {
  */
 export function checkUserSettings(changes: SettingsChanges, mode: Mode, inspecting: boolean): SettingsChanges {
   const { mode: _mode, inspection: _inspection, ...rest } = changes;
-  const given = Object.entries(rest).filter(([, value]) => value !== undefined).map(([key]) => key as SettingKey);
+  const given = Object.entries(rest)
+    .filter(([key, value]) => isSettingKey(key) && value !== undefined)
+    .map(([key]) => key as SettingKey);
   if (inspecting && given.some((key) => !WRITABLE_DURING_INSPECTION.has(key))) throw readOnlyError();
 
   const fail = (key: SettingKey, message: string) => {
