@@ -7,7 +7,7 @@ import { coreDatabase, coreVault } from "../../src/practice/core-ports";
 import type { Clock, Database, Vault } from "../../src/practice/ports";
 import type { Practice } from "../../src/practice/practice";
 import type { Owner } from "../../src/practice/sealed";
-import { hostMissing, startHost, type Host } from "../host";
+import { startHost, type Host } from "../host";
 
 export const PASSWORD = "správne heslo 1";
 
@@ -38,22 +38,6 @@ export function practiceHosts(): () => Promise<PracticeHost> {
     started.push(practice.host);
     return practice;
   };
-}
-
-/**
- * Whether the host binary has a command at all. The commands that seal and
- * those of key generations reach the host in steps; tests that need them
- * wait for them instead of failing on "Neznámy príkaz".
- */
-export async function hostKnows(command: string): Promise<boolean> {
-  if (hostMissing) return false;
-  const host = await startHost();
-  try {
-    const reply = await host.sendRaw(JSON.stringify({ id: "probe", cmd: command, args: {} }));
-    return !(typeof reply["error"] === "string" && reply["error"].startsWith("Neznámy príkaz"));
-  } finally {
-    await host.close();
-  }
 }
 
 /** A clock that moves only when told to. */

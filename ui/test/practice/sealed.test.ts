@@ -4,12 +4,12 @@ import { describe, expect, it } from "vitest";
 import { UserError } from "../../src/core/errors";
 import { Practice } from "../../src/practice/practice";
 import { PRACTICE_OWNER } from "../../src/practice/sealed";
-import { addClient, hostKnows, practiceHosts, SettableClock } from "./practice-host";
+import { hostMissing } from "../host";
+import { addClient, practiceHosts, SettableClock } from "./practice-host";
 
-const sealing = await hostKnows("record_seal");
 const clock = new SettableClock(new Date(2026, 11, 13, 9, 30));
 
-describe.skipIf(!sealing)("sealed values", () => {
+describe.skipIf(hostMissing)("sealed values", () => {
   const start = practiceHosts();
   const openPractice = async () => {
     const { db, vault } = await start();

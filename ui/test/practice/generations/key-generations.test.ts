@@ -8,9 +8,9 @@ import { FieldError } from "../../../src/practice/errors";
 import { Practice } from "../../../src/practice/practice";
 import { PRACTICE_OWNER, type Owner } from "../../../src/practice/sealed";
 import { secretToWords } from "../../../src/vault/recovery-words";
-import { addClient, hostKnows, PASSWORD, practiceHosts, SettableClock, type PracticeHost } from "../practice-host";
+import { hostMissing } from "../../host";
+import { addClient, PASSWORD, practiceHosts, SettableClock, type PracticeHost } from "../practice-host";
 
-const generations = (await hostKnows("record_seal")) && (await hostKnows("vault_start_over"));
 const NEW_PASSWORD = "celkom nové heslo 7";
 const OLD_KEY = new UserError("old-key", "Zamknuté starým heslom – vrátite to v Nastaveniach › Bezpečnosť › Staré záznamy.");
 
@@ -65,7 +65,7 @@ async function samplePractice(host: PracticeHost, clock: SettableClock): Promise
 
 const newSecret = () => crypto.getRandomValues(new Uint8Array(16));
 
-describe.skipIf(!generations)("key generations", () => {
+describe.skipIf(hostMissing)("key generations", () => {
   const start = practiceHosts();
   const clock = new SettableClock(new Date(2026, 0, 5, 9, 30));
 
