@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "app_config_data.h"  // generated from config/talvoris.json
+#include "config_data.h"  // generated from config/talvoris.json
 #include "commands/error_codes.h"
 #include "commands/json.h"
 
@@ -63,7 +63,7 @@ Result<AppConfig> parse_app_config(std::string_view json_text) {
   return config;
 }
 
-Result<AppConfig> load_app_config() { return parse_app_config(kAppConfigJson); }
+Result<AppConfig> load_app_config() { return parse_app_config(kConfigJson); }
 
 std::string content_security_policy(const VendorHosts& hosts) {
   const std::vector<std::pair<std::string_view, std::vector<std::string>>> directives = {

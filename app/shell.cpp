@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "gtk_clipboard.h"
 #include "platform/random.h"
 #include "platform/app_identity.h"
 
@@ -76,6 +77,11 @@ Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
   if (!key) return key.error();
   shell->launch_key_ = std::move(*key);
 
+  system.clipboard = std::make_shared<GtkSecretClipboard>();
+  auto dialogs = std::make_unique<GtkDialogs>();
+  shell->dialogs_ = dialogs.get();
+  system.dialogs = std::move(dialogs);
+  system.window = &shell->window_focus_;
   auto runtime = CoreRuntime::start(std::move(system), shell->events_);
   if (!runtime) return runtime.error();
   shell->runtime_ = std::move(*runtime);
@@ -170,6 +176,8 @@ void Shell::build_window(GtkApplication* application) {
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), window_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   events_.attach(view_);
+  window_focus_.attach(GTK_WINDOW(window_), GTK_WIDGET(view_));
+  dialogs_->set_parent(GTK_WINDOW(window_));
   webkit_web_view_load_uri(view_, std::string(kStartUri).c_str());
   gtk_widget_show_all(window_);
 }

@@ -8,6 +8,8 @@
 
 #include "app_config.h"
 #include "app_scheme.h"
+#include "gtk_dialogs.h"
+#include "gtk_window_focus.h"
 #include "ipc_bridge.h"
 #include "platform/single_instance.h"
 #include "runtime/core_runtime.h"
@@ -52,6 +54,8 @@ class Shell {
   bool handed_over_ = false;
   platform::SingleInstance single_instance_;
   WebViewEvents events_;
+  GtkWindowFocus window_focus_;
+  GtkDialogs* dialogs_ = nullptr;  // owned by the runtime
   std::unique_ptr<CoreRuntime> runtime_;
   std::unique_ptr<AppScheme> app_scheme_;
   std::unique_ptr<IpcBridge> ipc_bridge_;

@@ -5,15 +5,18 @@
 
 #include "host_session.h"
 #include "platform/testing_credential_store.h"
+#include "platform/testing_desktop.h"
 #include "runtime/core_runtime.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "Použitie: talvoris-host [--test-credential-store=memory] [--test-kdf=cheap]\n"
+    "                        [--test-desktop] [--test-save-dialog=CESTA|cancel]\n"
     "Číta jeden príkaz JSON na riadok zo vstupu a odpovedá jedným riadkom JSON.\n"
-    "Voľby --test-* sú len pre testy: kľúče v pamäti namiesto systémového trezora\n"
-    "a lacné odvodenie kľúča z hesla.\n";
+    "Voľby --test-* sú len pre testy: kľúče v pamäti namiesto systémového trezora,\n"
+    "lacné odvodenie kľúča z hesla, náhradná schránka a prehliadač, a dialóg na\n"
+    "uloženie, ktorý vždy odpovie danou cestou.\n";
 
 // Cheap enough for tests, still within what a key file may name.
 constexpr talvoris::crypto::Argon2idParams kCheapKdf{19456, 2, 1};
@@ -33,6 +36,15 @@ int main(int argc, char** argv) {
       system.credentials = std::make_unique<platform::InMemoryCredentialStore>();
     } else if (option == "--test-kdf=cheap") {
       system.new_password_kdf = kCheapKdf;
+    } else if (option == "--test-desktop") {
+      system.clipboard = std::make_shared<platform::FakeClipboard>();
+      system.timer = std::make_unique<platform::ManualTimer>();
+      system.opener = std::make_unique<platform::RecordingOpener>();
+    } else if (option.starts_with("--test-save-dialog=")) {
+      std::string_view answer = option.substr(std::string_view("--test-save-dialog=").size());
+      std::optional<std::filesystem::path> path;
+      if (answer != "cancel") path = std::filesystem::path(answer);
+      system.dialogs = std::make_unique<platform::PresetDialogs>(path);
     } else {
       std::cerr << "talvoris-host: neznáma voľba " << option << "\n" << kUsage;
       return 2;

@@ -23,6 +23,8 @@ enum class SlotRank : unsigned {
   scratch = 5,
   // Never held with another slot.
   dictation_model = 6,
+  // Never held with another slot.
+  export_target = 7,
 };
 
 namespace slot_order {

@@ -1,6 +1,7 @@
 #include "runtime/core_runtime.h"
 
 #include "catalogs/catalog_commands.h"
+#include "desktop/desktop_commands.h"
 #include "generations/generation_commands.h"
 #include "platform/linux/secret_service_store.h"
 #include "platform/linux/xdg_paths.h"
@@ -18,6 +19,10 @@ CoreRuntime::Platform CoreRuntime::system_platform() {
   platform.random = std::make_unique<platform::SystemRandom>();
   platform.clock = std::make_unique<platform::SystemClock>();
   platform.key_credentials = std::make_unique<platform::UnavailableKeyCredentials>();
+  platform.timer = std::make_unique<platform::ThreadTimer>();
+  platform.opener = std::make_unique<platform::XdgOpener>();
+  platform.disk = std::make_unique<platform::LinuxDiskInfo>();
+  platform.environment = platform::process_environment();
   return platform;
 }
 
@@ -32,6 +37,19 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
       database_{state_, *platform_.files, *platform_.credentials},
       catalogs_{state_, *platform_.files, *platform_.credentials, *platform_.paths, data_folder},
       generations_{vault_, *platform_.paths, *platform_.key_credentials},
+      desktop_{state_,
+               *platform_.paths,
+               *platform_.files,
+               platform_.clipboard,
+               *platform_.timer,
+               platform_.dialogs.get(),
+               *platform_.opener,
+               *platform_.disk,
+               platform_.window,
+               platform_.environment,
+               desktop::configured_web_sites(),
+               {},
+               {}},
       scratch_{state_, scratch_state_, *platform_.random} {
   register_instance_commands(table_, instance_);
   vault::register_vault_commands(table_, vault_);
@@ -40,6 +58,7 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
   database::register_database_commands(table_, database_);
   catalogs::register_catalog_commands(table_, catalogs_);
   generations::register_generation_commands(table_, generations_);
+  desktop::register_desktop_commands(table_, desktop_);
   scratch::register_scratch_commands(table_, scratch_);
 }
 

@@ -9,6 +9,7 @@
 #include "commands/worker_pool.h"
 #include "crypto/argon2id.h"
 #include "database/database_commands.h"
+#include "desktop/desktop_services.h"
 #include "generations/generation_services.h"
 #include "instance/instance_lock.h"
 #include "keyfile/key_file.h"
@@ -38,6 +39,15 @@ class CoreRuntime {
     std::unique_ptr<platform::Random> random;
     std::unique_ptr<platform::Clock> clock;
     std::unique_ptr<platform::KeyCredentialProvider> key_credentials;
+    // Desktop services; a program without a window has no clipboard,
+    // dialogs or window (null).
+    std::shared_ptr<platform::Clipboard> clipboard;
+    std::unique_ptr<platform::Timer> timer;
+    std::unique_ptr<platform::Dialogs> dialogs;
+    std::unique_ptr<platform::Opener> opener;
+    std::unique_ptr<platform::DiskInfo> disk;
+    platform::WindowFocus* window = nullptr;
+    platform::Environment environment;
     crypto::Argon2idParams new_password_kdf = keyfile::kNewPasswordKdf;
   };
 
@@ -68,6 +78,7 @@ class CoreRuntime {
   database::DatabaseServices database_;
   catalogs::CatalogServices catalogs_;
   generations::GenerationServices generations_;
+  desktop::DesktopServices desktop_;
   scratch::ScratchServices scratch_;
   CommandTable table_;
   WorkerPool pool_;

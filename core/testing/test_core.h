@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/linux/xdg_paths.h"
 #include "platform/testing_credential_store.h"
+#include "platform/testing_desktop.h"
 #include "runtime/core_runtime.h"
 #include "testing/temp_folder.h"
 
@@ -55,6 +56,10 @@ class TestCore {
   const std::filesystem::path& home() const { return home_.path(); }
   platform::SettableClock& clock() { return *clock_; }
   platform::InMemoryCredentialStore& credentials() { return credentials_; }
+  platform::FakeClipboard& clipboard() { return *clipboard_; }
+  platform::ManualTimer& timer() { return *timer_; }
+  platform::PresetDialogs& dialogs() { return *dialogs_; }
+  platform::RecordingOpener& opener() { return *opener_; }
 
  private:
   // Lets the runtime own a store while the credentials outlive it.
@@ -73,20 +78,35 @@ class TestCore {
     CredentialStore& store_;
   };
 
+  // Only HOME, pointing at the temporary folder.
+  platform::Environment environment_for_home() const {
+    std::map<std::string, std::string, std::less<>> env{{"HOME", home_.path().string()}};
+    return [env](std::string_view name) -> std::optional<std::string> {
+      auto found = env.find(name);
+      if (found == env.end()) return std::nullopt;
+      return found->second;
+    };
+  }
+
   void start() {
     auto system = CoreRuntime::system_platform();
-    std::map<std::string, std::string, std::less<>> env{{"HOME", home_.path().string()}};
-    system.paths = std::make_unique<platform::XdgPaths>(
-        [env](std::string_view name) -> std::optional<std::string> {
-          auto found = env.find(name);
-          if (found == env.end()) return std::nullopt;
-          return found->second;
-        });
+    system.paths = std::make_unique<platform::XdgPaths>(environment_for_home());
     system.credentials = std::make_unique<SharedCredentials>(credentials_);
     auto clock = std::make_unique<platform::SettableClock>();
     clock_ = clock.get();
     system.clock = std::move(clock);
     system.new_password_kdf = new_password_kdf_;
+    system.clipboard = clipboard_;
+    auto timer = std::make_unique<platform::ManualTimer>();
+    timer_ = timer.get();
+    system.timer = std::move(timer);
+    auto dialogs = std::make_unique<platform::PresetDialogs>(std::nullopt);
+    dialogs_ = dialogs.get();
+    system.dialogs = std::move(dialogs);
+    auto opener = std::make_unique<platform::RecordingOpener>();
+    opener_ = opener.get();
+    system.opener = std::move(opener);
+    system.environment = environment_for_home();
     runtime_ = std::move(CoreRuntime::start(std::move(system), events_).value());
   }
 
@@ -95,6 +115,10 @@ class TestCore {
   NoEvents events_;
   platform::SettableClock* clock_ = nullptr;
   platform::InMemoryCredentialStore credentials_;
+  std::shared_ptr<platform::FakeClipboard> clipboard_ = std::make_shared<platform::FakeClipboard>();
+  platform::ManualTimer* timer_ = nullptr;
+  platform::PresetDialogs* dialogs_ = nullptr;
+  platform::RecordingOpener* opener_ = nullptr;
   std::unique_ptr<CoreRuntime> runtime_;
 };
 

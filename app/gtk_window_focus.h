@@ -1,0 +1,26 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "platform/window_focus.h"
+
+namespace talvoris::app {
+
+// The main window and its web view, for window_activate.
+class GtkWindowFocus final : public platform::WindowFocus {
+ public:
+  void attach(GtkWindow* window, GtkWidget* web_view) {
+    window_ = window;
+    web_view_ = web_view;
+  }
+
+  std::string describe() override;
+  bool activate_window() override;
+  bool focus_web_view() override;
+
+ private:
+  GtkWindow* window_ = nullptr;
+  GtkWidget* web_view_ = nullptr;
+};
+
+}  // namespace talvoris::app

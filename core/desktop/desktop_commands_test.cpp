@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "encoding/base64.h"
+#include "testing/test_core.h"
+
+namespace talvoris {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+Json args(std::initializer_list<std::pair<const char*, Json>> members) {
+  Json object = Json::object();
+  for (const auto& [name, value] : members) object[name] = value;
+  return object;
+}
+
+std::string code_of(const Outcome& outcome) {
+  if (std::holds_alternative<Json>(outcome)) return "ok";
+  if (auto* error = std::get_if<Error>(&outcome)) return std::string(error->code);
+  return "rejected: " + std::get<Rejection>(outcome).text;
+}
+
+std::string message_of(const Outcome& outcome) {
+  auto* error = std::get_if<Error>(&outcome);
+  return error ? error->message : "";
+}
+
+std::string file_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  Outcome copy(const std::string& text, double clear_after) {
+    return core.call("clipboard_secure", args({{"text", text}, {"clearAfter", clear_after}}));
+  }
+  fs::path documents() const { return core.home() / "Documents" / "Talvoris"; }
+
+  testing::TestCore core;
+};
+
+TEST_F(DesktopTest, SecureCopyIsClearedLaterUnlessReplaced) {
+  ASSERT_EQ(code_of(copy("riadok 1\nriadok 2", 1)), "ok");
+  EXPECT_EQ(core.clipboard().contents(), "riadok 1\r\nriadok 2");
+  ASSERT_EQ(code_of(copy("tajné", 3600)), "ok");
+  EXPECT_EQ(core.timer().delays(), (std::vector<seconds>{seconds(5), seconds(600)}));
+  core.timer().run_all();
+  EXPECT_EQ(core.clipboard().contents(), std::nullopt) << "the newest copy is cleared";
+
+  ASSERT_EQ(code_of(copy("tajné", 60)), "ok");
+  core.clipboard().copy_elsewhere("niečo iné");
+  core.timer().run_all();
+  EXPECT_EQ(core.clipboard().contents(), "niečo iné") << "someone else's copy stays";
+}
+
+TEST_F(DesktopTest, ABusyClipboardIsTriedTenTimes) {
+  core.clipboard().stay_busy_for(9);
+  EXPECT_EQ(code_of(copy("a", 60)), "ok");
+  core.clipboard().stay_busy_for(10);
+  Outcome busy = copy("a", 60);
+  EXPECT_EQ(code_of(busy), "clipboard");
+  EXPECT_EQ(message_of(busy), "Schránka je práve obsadená iným programom – skúste to znova.");
+}
+
+TEST_F(DesktopTest, FileSaveWritesIntoTheDocumentsFolder) {
+  Outcome saved = core.call("file_save", args({{"name", "Výpis (2).txt"}, {"contents", "x"}}));
+  ASSERT_EQ(code_of(saved), "ok");
+  EXPECT_TRUE(std::get<Json>(saved).get<std::string>().ends_with("Talvoris/Výpis (2).txt"));
+  EXPECT_EQ(file_text(documents() / "Výpis (2).txt"), "x");
+
+  Outcome bad = core.call("file_save", args({{"name", "../x.txt"}, {"contents", "x"}}));
+  EXPECT_EQ(to_line(envelope(std::get<Error>(bad))),
+            R"({"code":"path","message":"Neplatný názov súboru: ../x.txt"})");
+
+  Outcome bytes = core.call("file_save_bytes", args({{"name", "a.zip"}, {"contents", "UEsDBA=="}}));
+  ASSERT_EQ(code_of(bytes), "ok");
+  EXPECT_EQ(file_text(documents() / "a.zip"), "PK\x03\x04");
+  Outcome invalid = core.call("file_save_bytes", args({{"name", "a.zip"}, {"contents", "UEsD*"}}));
+  EXPECT_EQ(code_of(invalid), "path");
+  EXPECT_EQ(message_of(invalid), "Neplatný obsah súboru.");
+}
+
+TEST_F(DesktopTest, EveryExportNeedsItsOwnDialog) {
+  fs::create_directories(core.home() / "Dropbox");
+  core.dialogs().answer(core.home() / "Dropbox" / "zoznam");
+  Outcome picked = core.call("export_pick", args({{"name", "zoznam.pdf"}}));
+  ASSERT_EQ(code_of(picked), "ok");
+  EXPECT_EQ(std::get<Json>(picked)["name"], "zoznam.pdf");
+  EXPECT_EQ(std::get<Json>(picked)["cloud"], "Dropbox");
+
+  Outcome written = core.call("export_write", args({{"contents", base64_encode(std::vector<std::uint8_t>{'%', 'P'})}}));
+  ASSERT_EQ(code_of(written), "ok");
+  EXPECT_EQ(file_text(core.home() / "Dropbox" / "zoznam.pdf"), "%P");
+  Outcome again = core.call("export_write", args({{"contents", "JVA="}}));
+  EXPECT_EQ(code_of(again), "path");
+  EXPECT_EQ(message_of(again), "Najprv vyberte, kam sa má súbor uložiť.");
+
+  core.dialogs().answer(core.home() / "zoznam.PDF");
+  Outcome kept = core.call("export_pick", args({{"name", "zoznam.pdf"}}));
+  EXPECT_EQ(std::get<Json>(kept)["name"], "zoznam.PDF");
+  EXPECT_TRUE(std::get<Json>(kept)["cloud"].is_null());
+
+  EXPECT_EQ(code_of(core.call("export_pick", args({{"name", "zoznam.PDF"}}))), "path");
+  core.dialogs().answer(std::nullopt);
+  EXPECT_TRUE(std::get<Json>(core.call("export_pick", args({{"name", "zoznam.pdf"}}))).is_null());
+  EXPECT_EQ(code_of(core.call("export_write", args({{"contents", "JVA="}}))), "path");
+}
+
+TEST_F(DesktopTest, RecordExportsNeedTheVaultUnlocked) {
+  for (const char* name : {"zaznamy.zip", "spis.jex"}) {
+    core.dialogs().answer(core.home() / name);
+    ASSERT_EQ(code_of(core.call("export_pick", args({{"name", name}}))), "ok");
+    Outcome locked = core.call("export_write", args({{"contents", "UEsDBA=="}}));
+    EXPECT_EQ(code_of(locked), "locked") << name;
+    EXPECT_FALSE(fs::exists(core.home() / name));
+  }
+}
+
+TEST_F(DesktopTest, OpenWebOpensOnlyAllowedAddresses) {
+  EXPECT_EQ(code_of(core.call("open_web", args({{"url", "https://www.talvoris.sk/pomoc.html"}}))), "ok");
+  Outcome refused = core.call("open_web", args({{"url", "https://www.talvoris.sk.evil.example/"}}));
+  EXPECT_EQ(message_of(refused), "Táto adresa sa z programu neotvára.");
+  EXPECT_EQ(core.opener().opened(), std::vector<std::string>{"https://www.talvoris.sk/pomoc.html"});
+}
+
+TEST_F(DesktopTest, DiskSpaceCountsTheCatalogueWithoutFollowingLinks) {
+  fs::create_directories(core.data_folder() / "subory");
+  std::ofstream(core.data_folder() / "subory" / "a") << std::string(1000, 'a');
+  fs::create_directory_symlink(core.data_folder(), core.data_folder() / "subory" / "loop");
+  fs::create_directory_symlink("/usr", core.data_folder() / "subory" / "outside");
+  Outcome space = core.call("disk_space");
+  ASSERT_EQ(code_of(space), "ok") << message_of(space);
+  Json result = std::get<Json>(space);
+  EXPECT_EQ(result["catalogBytes"], 1000u);
+  EXPECT_GT(result["dataFree"].get<std::uint64_t>(), 0u);
+  EXPECT_EQ(result["backupFree"], result["dataFree"]) << "the backup folder's parent is used";
+}
+
+TEST_F(DesktopTest, EncryptionStatusNeverFailsAndInfoNamesTheVersions) {
+  Json status = std::get<Json>(core.call("disk_encryption_status"));
+  EXPECT_EQ(status["drive"], "/");
+  EXPECT_TRUE(status["state"] == "on" || status["state"] == "off" || status["state"] == "unknown");
+
+  Json info = std::get<Json>(core.call("app_info"));
+  EXPECT_EQ(info["version"], "0.6.2");
+  EXPECT_EQ(info["keyFileVersion"], 1);
+  EXPECT_EQ(info["dataDir"], core.data_folder().string());
+}
+
+}  // namespace
+}  // namespace talvoris
