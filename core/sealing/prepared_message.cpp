@@ -1,6 +1,7 @@
 #include "sealing/prepared_message.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "sealing/utf8.h"
 
@@ -19,7 +20,7 @@ constexpr std::size_t kMaxMemberText = 256;
 constexpr std::size_t kMaxSeal = 1024;
 constexpr std::size_t kMaxRecipientKey = 1024;
 constexpr std::size_t kMaxWrappedKey = 65536;
-constexpr std::size_t kAnyLength = SIZE_MAX;
+constexpr std::size_t kAnyLength = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kFieldsPerMember = 6;
 
 template <typename... Cases>

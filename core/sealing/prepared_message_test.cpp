@@ -157,7 +157,7 @@ std::vector<Case> cases() {
       {"manifest of no members", manifest_with([](Manifest& m) { m.members.clear(); }), true},
       {"member-key", member_key_message(), true},
 
-      {"context without talvoris|", data_message("kesmar|case"), false},
+      {"context without talvoris|", data_message("other|case"), false},
       {"context talvoris without |", data_message("talvoris-case"), false},
       {"context of 1025 bytes", data_message("talvoris|" + std::string(1016, 'c')), false},
       {"context not UTF-8", data_message("talvoris|\xC3\x28"), false},
