@@ -1,0 +1,36 @@
+// The controller's ports in the program's web view.
+import { invoke } from "../core/invoke";
+import type { ControllerPorts } from "./ports";
+import { programUpkeep } from "./upkeep";
+
+const LOOK_KEY = "talvoris.ui";
+
+export function webPorts(): ControllerPorts {
+  return {
+    // The shell injects the bridge's key before any script runs; a page without it is not in the program.
+    call: globalThis.__talvoris === undefined ? null : (name, args) => invoke(name, args),
+    // Read through Date.now, the one clock the whole page shares.
+    clock: { now: () => new Date(Date.now()) },
+    every: (ms, run) => {
+      setInterval(run, ms);
+    },
+    lookStore: {
+      read: () => {
+        try {
+          return localStorage.getItem(LOOK_KEY) ?? "";
+        } catch {
+          return "";
+        }
+      },
+      write: (json) => {
+        try {
+          localStorage.setItem(LOOK_KEY, json);
+        } catch {
+          // Without storage the first screens of the next start take the default look.
+        }
+      },
+    },
+    upkeep: programUpkeep,
+    quickUnlock: null,
+  };
+}

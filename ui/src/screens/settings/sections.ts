@@ -1,0 +1,29 @@
+// The settings sections the program has so far, by pane and section; every
+// other section shows that it is not ready yet.
+import type { Component } from "svelte";
+import VersionSection from "./about/VersionSection.svelte";
+import ReadabilitySection from "./appearance/ReadabilitySection.svelte";
+import ThemeSection from "./appearance/ThemeSection.svelte";
+import CatalogSection from "./practice/CatalogSection.svelte";
+import LockSection from "./security/LockSection.svelte";
+import PasswordSection from "./security/PasswordSection.svelte";
+import RecoverySection from "./security/RecoverySection.svelte";
+import StrictSection from "./security/StrictSection.svelte";
+import TrustedSection from "./security/TrustedSection.svelte";
+
+const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = {
+  practice: { catalog: CatalogSection },
+  security: {
+    password: PasswordSection,
+    recovery: RecoverySection,
+    lock: LockSection,
+    trusted: TrustedSection,
+    strict: StrictSection,
+  },
+  appearance: { theme: ThemeSection, readability: ReadabilitySection },
+  about: { version: VersionSection },
+};
+
+export function sectionComponent(pane: string, section: string): Component | null {
+  return SECTIONS[pane]?.[section] ?? null;
+}
