@@ -11,7 +11,7 @@ describe("page security", () => {
   let browser: Browser;
   beforeAll(async () => {
     browser = (await startProgram(inject("display"))).browser;
-    await browser.$("[data-testid=start-page]").waitForExist({ timeout: 30_000 });
+    await browser.$("[data-testid=setup]").waitForExist({ timeout: 30_000 });
   });
 
   it("holds a per-launch key of 32 random bytes in hex that page scripts cannot replace", async () => {

@@ -17,12 +17,12 @@ describe("start-up through the bridge", () => {
   let browser: Browser;
   beforeAll(async () => {
     browser = (await startProgram(inject("display"))).browser;
-    await browser.$("[data-testid=start-page]").waitForExist({ timeout: 30_000 });
+    await browser.$("[data-testid=setup]").waitForExist({ timeout: 30_000 });
   });
 
-  it("shows the start page after asking the core through the bridge", async () => {
+  it("opens the set-up of a new practice after asking the core through the bridge", async () => {
     expect(await browser.getUrl()).toBe("app://localhost/index.html");
-    expect(await browser.$("[data-testid=start-page] h1").getText()).toBe("Talvoris");
+    expect(await browser.$("[data-testid=setup] h1").getText()).toBe("Nová kartotéka");
 
     expect(await callFromPage(browser, { command: "instance_primary" })).toEqual({ status: 200, body: "true" });
 
@@ -37,7 +37,7 @@ describe("start-up through the bridge", () => {
   it("applies the page's stylesheet", async () => {
     const style = await browser.execute(() => {
       const body = getComputedStyle(document.body);
-      const start = document.querySelector("[data-testid=start-page]");
+      const start = document.querySelector("main.centered");
       return { bodyMargin: body.marginTop, startLayout: start === null ? null : getComputedStyle(start).display };
     });
     expect(style).toEqual({ bodyMargin: "0px", startLayout: "flex" });

@@ -1,8 +1,10 @@
-// A fresh user for each program start: its own HOME and XDG folders and its
-// own session bus, so no test sees another's data folder, lock or
-// single-instance socket, and nothing is autolaunched onto the display and
-// left behind. Everything is removed after the test (or the file, when made
+// A fresh user for each program start: its own HOME and XDG folders, its
+// own session bus and an unlocked keyring on it (the program keeps the
+// database key in the Secret Service), so no test sees another's data
+// folder, lock, single-instance socket or keys, and nothing is autolaunched
+// onto the display and left behind. Everything is removed after the test (or the file, when made
 // in beforeAll).
+import { spawnSync } from "node:child_process";
 import { chmod, mkdir, mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -47,6 +49,7 @@ export async function freshEnvironment(display: string): Promise<ProgramEnvironm
     ...folders,
   };
   await startSessionBus(busAddress, variables);
+  await startKeyring(variables);
   return {
     dataFolder: path.join(folders.XDG_DATA_HOME, APP_ID),
     variables,
@@ -63,5 +66,24 @@ async function startSessionBus(address: string, variables: Record<string, string
   await waitFor("the session bus", async () => {
     if (bus.hasExited) throw new Error(`dbus-daemon ended:\n${bus.recentOutput}`);
     return bus.recentOutput.includes(address) ? true : undefined;
+  });
+}
+
+async function startKeyring(variables: Record<string, string>): Promise<void> {
+  const keyring = await launch(
+    "gnome-keyring-daemon",
+    "gnome-keyring-daemon",
+    ["--foreground", "--unlock", "--components=secrets"],
+    { env: variables, input: "talvoris-e2e" },
+  );
+  deferCleanup(() => keyring.stop());
+  await waitFor("the Secret Service on the session bus", async () => {
+    if (keyring.hasExited) throw new Error(`gnome-keyring-daemon ended:\n${keyring.recentOutput}`);
+    const probe = spawnSync(
+      "dbus-send",
+      ["--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"],
+      { env: variables, encoding: "utf8" },
+    );
+    return probe.stdout.includes("boolean true") ? true : undefined;
   });
 }

@@ -76,6 +76,8 @@ export class Started {
 export interface LaunchOptions {
   readonly env: Readonly<Record<string, string>>;
   readonly extraFds?: number;
+  /** Written to the process's standard input, which is then closed. */
+  readonly input?: string;
 }
 
 /** Starts `command` in a new process group; resolves once it runs. */
@@ -84,8 +86,9 @@ export async function launch(name: string, command: string, args: readonly strin
   const child = spawn(command, [...args], {
     env: { ...options.env },
     detached: true,
-    stdio: ["ignore", "pipe", "pipe", ...extra],
+    stdio: [options.input === undefined ? "ignore" : "pipe", "pipe", "pipe", ...extra],
   });
+  if (options.input !== undefined) child.stdin?.end(options.input);
   await new Promise<void>((resolve, reject) => {
     child.once("spawn", resolve);
     child.once("error", (cause) => reject(new Error(`${name} (${command}) could not be started`, { cause })));

@@ -1,0 +1,96 @@
+// Steps a therapist takes in the real window, for the end-to-end tests.
+import { mkdir } from "node:fs/promises";
+import path from "node:path";
+import { expect } from "vitest";
+import type { Browser } from "./driver";
+import { callFromPage } from "./page";
+import { repoRoot } from "./paths";
+
+export const SCREENSHOTS = path.join(repoRoot, "build/e2e");
+
+export interface VaultStatus {
+  readonly initialized: boolean;
+  readonly unlocked: boolean;
+  readonly dbOpen: boolean;
+  readonly strict: boolean;
+}
+
+export const testid = (browser: Browser, id: string) => browser.$(`[data-testid="${id}"]`);
+
+export async function waitForScreen(browser: Browser, id: string, timeout = 30_000): Promise<void> {
+  await testid(browser, id).waitForDisplayed({ timeout });
+}
+
+/** Fills in the set-up wizard and creates the practice; resolves with the recovery words shown. */
+export async function setUpPractice(browser: Browser, password: string): Promise<string[]> {
+  await waitForScreen(browser, "setup");
+  await testid(browser, "setup-password-field").setValue(password);
+  await testid(browser, "setup-again-field").setValue(password);
+  await testid(browser, "setup-next").click();
+  await waitForScreen(browser, "setup-words");
+  const words = await browser.$$("[data-testid=recovery-words] .word").map((word) => word.getText());
+  await testid(browser, "setup-words-written").click();
+  await waitForScreen(browser, "word-quiz");
+  for (const input of await browser.$$("[data-testid=word-quiz] input")) {
+    const position = Number((await input.getAttribute("data-testid"))?.replace("quiz-word-", ""));
+    await input.setValue(words[position - 1]!);
+  }
+  await testid(browser, "setup-create").click();
+  await waitForScreen(browser, "ready");
+  return words;
+}
+
+export function noticeTexts(browser: Browser): Promise<string[]> {
+  return browser.$$("[data-testid=notice] p").map((notice) => notice.getText());
+}
+
+export async function unlock(browser: Browser, password: string): Promise<void> {
+  await waitForScreen(browser, "lock-screen");
+  await testid(browser, "unlock-password").setValue(password);
+  await testid(browser, "unlock").click();
+  await waitForScreen(browser, "ready");
+}
+
+/** Opens a pane of the settings with Alt+0 and the pane list. */
+export async function openSettings(browser: Browser, pane: string): Promise<void> {
+  await browser.keys(["Alt", "0"]);
+  await testid(browser, `pane-${pane}`).click();
+  await expect.poll(() => testid(browser, `pane-${pane}`).getAttribute("aria-current")).toBe("page");
+}
+
+export async function vaultStatus(browser: Browser): Promise<VaultStatus> {
+  const answer = await callFromPage(browser, { command: "vault_status" });
+  expect(answer.status).toBe(200);
+  return JSON.parse(answer.body) as VaultStatus;
+}
+
+export async function screenshot(browser: Browser, name: string): Promise<void> {
+  await mkdir(SCREENSHOTS, { recursive: true });
+  await browser.saveScreenshot(path.join(SCREENSHOTS, `${name}.png`));
+}
+
+/**
+ * Texts that do not fit their box: the page scrolls sideways, or an element
+ * holds more than it shows. Named by tag and text, for the failure message.
+ */
+export function cutOff(browser: Browser): Promise<string[]> {
+  return browser.execute(() => {
+    const found: string[] = [];
+    if (document.documentElement.scrollWidth > window.innerWidth) found.push("the page scrolls sideways");
+    for (const element of document.querySelectorAll<HTMLElement>("button, label, legend, h1, h2, p, li, kbd, select")) {
+      if (element.offsetParent === null) continue;
+      if (element.scrollWidth > element.clientWidth + 1) found.push(`${element.tagName}: ${element.textContent?.trim().slice(0, 40)}`);
+    }
+    return found;
+  });
+}
+
+/** Moves the page's clock ahead: the controller reads the time through Date.now. */
+export async function movePageClock(browser: Browser, milliseconds: number): Promise<void> {
+  await browser.execute((offset) => {
+    const page = window as Window & { __realNow?: () => number };
+    page.__realNow ??= Date.now.bind(Date);
+    const real = page.__realNow;
+    Date.now = () => real() + offset;
+  }, milliseconds);
+}
