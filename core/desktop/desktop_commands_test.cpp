@@ -3,35 +3,19 @@
 #include <fstream>
 
 #include "encoding/base64.h"
+#include "testing/outcomes.h"
 #include "testing/test_core.h"
 
 namespace talvoris {
 namespace {
 
+using testing::args;
+using testing::code_of;
+using testing::file_text;
+using testing::message_of;
+
 namespace fs = std::filesystem;
 using std::chrono::seconds;
-
-Json args(std::initializer_list<std::pair<const char*, Json>> members) {
-  Json object = Json::object();
-  for (const auto& [name, value] : members) object[name] = value;
-  return object;
-}
-
-std::string code_of(const Outcome& outcome) {
-  if (std::holds_alternative<Json>(outcome)) return "ok";
-  if (auto* error = std::get_if<Error>(&outcome)) return std::string(error->code);
-  return "rejected: " + std::get<Rejection>(outcome).text;
-}
-
-std::string message_of(const Outcome& outcome) {
-  auto* error = std::get_if<Error>(&outcome);
-  return error ? error->message : "";
-}
-
-std::string file_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class DesktopTest : public ::testing::Test {
  protected:

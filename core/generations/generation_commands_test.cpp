@@ -7,10 +7,16 @@
 #include "keyfile/key_file_folder.h"
 #include "keyfile/key_hierarchy.h"
 #include "platform/random.h"
+#include "testing/outcomes.h"
 #include "testing/test_core.h"
 
 namespace talvoris {
 namespace {
+
+using testing::args;
+using testing::code_of;
+using testing::file_text;
+using testing::message_of;
 
 namespace fs = std::filesystem;
 
@@ -19,28 +25,6 @@ constexpr std::string_view kNewPassword = "nové heslo 1234";
 const std::string kOldSecret = base64_encode(std::vector<std::uint8_t>(16, 1));
 const std::string kNewSecret = base64_encode(std::vector<std::uint8_t>(32, 2));
 constexpr std::string_view kStamp = "2026-01-05-0930";
-
-Json args(std::initializer_list<std::pair<const char*, Json>> members) {
-  Json object = Json::object();
-  for (const auto& [name, value] : members) object[name] = value;
-  return object;
-}
-
-std::string code_of(const Outcome& outcome) {
-  if (std::holds_alternative<Json>(outcome)) return "ok";
-  if (auto* error = std::get_if<Error>(&outcome)) return std::string(error->code);
-  return "rejected: " + std::get<Rejection>(outcome).text;
-}
-
-std::string message_of(const Outcome& outcome) {
-  auto* error = std::get_if<Error>(&outcome);
-  return error ? error->message : "";
-}
-
-std::string file_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Every path under `folder` with a digest of its content. The database's
 // shared-memory index changes with every reader and is left out.

@@ -53,19 +53,20 @@ Result<Json> verify_current(VaultServices& vault, std::string_view current) {
   return Json();
 }
 
-Result<Json> change_password(VaultServices& vault, std::string_view current,
-                             std::string_view password) {
-  if (auto verified = verify_current_password(vault, current); !verified) return verified.error();
-  // Both slots stay held while the changed key file is made and written, so
-  // no other change can slip in between.
+namespace {
+
+// Replaces the key file by `change` of it, made with the unlocked master key.
+// Both slots stay held while the changed key file is made and written, so no
+// other change can slip in between.
+template <typename Change>
+Result<Json> change_key_file(VaultServices& vault, Change change) {
   auto keys = vault.state.keys.lock();
   if (!keys) return keys.error();
   if (!**keys) return Error{code::locked, std::string(message::kLocked)};
   auto key_file = vault.state.key_file.lock();
   if (!key_file) return key_file.error();
   if (!**key_file) return Error{code::not_initialized, std::string(message::kNotInitialized)};
-  auto changed = keyfile::set_password(***key_file, ***keys, password, vault.new_password_kdf,
-                                       vault.random);
+  Result<keyfile::KeyFile> changed = change(***key_file, ***keys);
   if (!changed) return changed.error();
   auto catalog = state::active_catalog(vault.state);
   if (!catalog) return catalog.error();
@@ -76,25 +77,23 @@ Result<Json> change_password(VaultServices& vault, std::string_view current,
   return Json();
 }
 
+}  // namespace
+
+Result<Json> change_password(VaultServices& vault, std::string_view current,
+                             std::string_view password) {
+  if (auto verified = verify_current_password(vault, current); !verified) return verified.error();
+  return change_key_file(vault, [&](const keyfile::KeyFile& key_file, const crypto::MasterKey& master) {
+    return keyfile::set_password(key_file, master, password, vault.new_password_kdf, vault.random);
+  });
+}
+
 Result<Json> set_recovery(VaultServices& vault, std::string_view current, std::string_view secret) {
   auto recovery = decode_secret(secret);
   if (!recovery) return Error{code::wrong_recovery, std::string(message::kInvalidRecoveryKey)};
   if (auto verified = verify_current_password(vault, current); !verified) return verified.error();
-  auto keys = vault.state.keys.lock();
-  if (!keys) return keys.error();
-  if (!**keys) return Error{code::locked, std::string(message::kLocked)};
-  auto key_file = vault.state.key_file.lock();
-  if (!key_file) return key_file.error();
-  if (!**key_file) return Error{code::not_initialized, std::string(message::kNotInitialized)};
-  auto changed = keyfile::set_recovery_secret(***key_file, ***keys, recovery->span(), vault.random);
-  if (!changed) return changed.error();
-  auto catalog = state::active_catalog(vault.state);
-  if (!catalog) return catalog.error();
-  if (auto saved = keyfile::save_key_file(vault.files, catalog->folder, *changed); !saved) {
-    return saved.error();
-  }
-  **key_file = std::move(*changed);
-  return Json();
+  return change_key_file(vault, [&](const keyfile::KeyFile& key_file, const crypto::MasterKey& master) {
+    return keyfile::set_recovery_secret(key_file, master, recovery->span(), vault.random);
+  });
 }
 
 Result<Json> recovery_secret(VaultServices& vault) {

@@ -3,39 +3,22 @@
 #include <fstream>
 
 #include "encoding/base64.h"
+#include "testing/outcomes.h"
 #include "testing/test_core.h"
 
 namespace talvoris {
 namespace {
+
+using testing::args;
+using testing::code_of;
+using testing::file_text;
+using testing::message_of;
 
 using std::chrono::seconds;
 
 constexpr std::string_view kPassword = "správne heslo 1";
 const std::string kSecret16 = base64_encode(std::vector<std::uint8_t>(16, 7));
 const std::string kOtherSecret16 = base64_encode(std::vector<std::uint8_t>(16, 9));
-
-Json args(std::initializer_list<std::pair<const char*, Json>> members) {
-  Json object = Json::object();
-  for (const auto& [name, value] : members) object[name] = value;
-  return object;
-}
-
-// "ok" or the error code, so tables of cases read plainly.
-std::string code_of(const Outcome& outcome) {
-  if (std::holds_alternative<Json>(outcome)) return "ok";
-  if (auto* error = std::get_if<Error>(&outcome)) return std::string(error->code);
-  return "rejected: " + std::get<Rejection>(outcome).text;
-}
-
-std::string message_of(const Outcome& outcome) {
-  auto* error = std::get_if<Error>(&outcome);
-  return error ? error->message : "";
-}
-
-std::string file_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class VaultTest : public ::testing::Test {
  protected:
