@@ -185,6 +185,24 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     expect(controller.phase).toBe("ready");
   });
 
+  it("starts locked after a reload of the page, even when the core was unlocked", async () => {
+    const { host, controller } = await rig();
+    await setUp(controller);
+    await controller.start();
+    expect(controller.phase).toBe("locked");
+    expect(await status(host)).toMatchObject({ unlocked: false, dbOpen: true });
+  });
+
+  it("keeps the chosen look for the first screens of the next start", async () => {
+    const { controller, look } = await rig();
+    await setUp(controller);
+    await controller.setPrefs({ theme: "vecer", font: 140 });
+    expect(JSON.parse(look.json)).toEqual({ theme: "vecer", font: 140, contrast: false, calm: false });
+    await controller.lock();
+    await controller.unlock(PASSWORD);
+    expect(controller.prefs).toMatchObject({ theme: "vecer", font: 140 });
+  });
+
   it("asks for the password at the next start when the stored database key is gone", async () => {
     const folders = await makeTempFolders();
     try {
