@@ -3,7 +3,7 @@
 // a settable clock in tests.
 import { transaction, Connection } from "./connection";
 import { FieldError, readOnlyError } from "./errors";
-import { appendJournal } from "./journal";
+import { appendJournal } from "./journal/append";
 import type { GenerationContext } from "./generations/context";
 import { forgetOld, oldGenerations, type OldGeneration } from "./generations/old-generations";
 import { restoreOld, type Restored } from "./generations/restore-old";
@@ -17,6 +17,13 @@ import { SETTINGS_DEFAULTS, type Settings, type SettingsChanges } from "./settin
 import { FEATURES, isOn, isSwitchable, storedChoices, type FeatureId } from "./settings/features";
 import { readSettings, storeSettings } from "./settings/store";
 import { checkBasicSettings, checkUserSettings } from "./settings/validation";
+import { Clients } from "./clients/clients";
+import { completeGuardianRows } from "./clients/guardians";
+import { checkJournal, type JournalCheck } from "./journal/check";
+import { chainLegacyJournal } from "./journal/legacy-chain";
+import { journalEntries, type JournalListEntry } from "./journal/listing";
+import type { PracticeScope } from "./scope";
+import { vocabularyOf, type Vocabulary } from "./vocabulary";
 
 export const practiceTexts = {
   featureFixed: "Táto funkcia sa v tejto kartotéke nedá prepnúť.",
@@ -35,10 +42,11 @@ export interface Inspection {
 // Resetting the program's settings leaves the lock at 55 minutes, not at the default of 10.
 const RESET_LOCK_MINUTES = 55;
 
-export class Practice {
+export class Practice implements PracticeScope {
   readonly sealed: SealedValues;
+  readonly clients: Clients;
   private readonly generations: GenerationContext;
-  private current: Settings = { ...SETTINGS_DEFAULTS };
+  private record: Settings = { ...SETTINGS_DEFAULTS };
   private roleList: readonly Role[] = [];
 
   private constructor(
@@ -54,22 +62,25 @@ export class Practice {
       sealed: this.sealed,
       log: (tx, action, detail) => this.log(action, null, detail, tx),
     };
+    this.clients = new Clients(this);
   }
 
   /** Brings the database to the current schema and reads the settings. */
   static async open(database: Database, vault: Vault, clock: Clock): Promise<Practice> {
     const db = Connection.over(database);
     await migrate(db);
+    await chainLegacyJournal(db);
     const practice = new Practice(db, vault, clock);
     await practice.reload();
+    await transaction(db, (tx) => completeGuardianRows(practice, tx));
     return practice;
   }
 
   /** Reads the settings again, for when they were written around this object (restore, synchronisation). */
   async reload(): Promise<Settings> {
-    this.current = await readSettings(this.db);
-    this.roleList = practiceRoles(this.mode, this.current.disciplines, this.current.profession);
-    return { ...this.current };
+    this.record = await readSettings(this.db);
+    this.roleList = practiceRoles(this.mode, this.record.disciplines, this.record.profession);
+    return { ...this.record };
   }
 
   // --- time
@@ -85,7 +96,7 @@ export class Practice {
   // --- mode
 
   get mode(): Mode {
-    return modeOf(this.current.mode);
+    return modeOf(this.record.mode);
   }
 
   get school(): boolean {
@@ -105,10 +116,25 @@ export class Practice {
     return this.roleList;
   }
 
+  get words(): Vocabulary {
+    return vocabularyOf(this.mode, this.coach);
+  }
+
+  /** The settings as last read; `settings()` reads them anew. */
+  get current(): Readonly<Settings> {
+    return this.record;
+  }
+
   // --- inspection
 
   get inspection(): Inspection | null {
-    return inspectionOf(this.current.inspection);
+    return inspectionOf(this.record.inspection);
+  }
+
+  /** An inspection limited to some clients shows only those. */
+  isVisible(clientId: string): boolean {
+    const limit = this.inspection?.clientIds ?? null;
+    return limit === null || limit.includes(clientId);
   }
 
   /** Every writing operation calls this first: nothing changes while an inspection runs. */
@@ -157,7 +183,7 @@ export class Practice {
   // --- feature switches
 
   featureOn(id: FeatureId): boolean {
-    return isOn(id, this.featureContext(), storedChoices(this.current.features));
+    return isOn(id, this.featureContext(), storedChoices(this.record.features));
   }
 
   async setFeature(id: FeatureId, on: boolean): Promise<void> {
@@ -183,8 +209,18 @@ export class Practice {
    * scope as `db`: the shared connection waits for the transaction to end.
    */
   async log(action: string, clientId: string | null, detail: string, db: Connection = this.db): Promise<void> {
-    if (action === "security.unlock_failed" && !this.current.security_log) return;
+    if (action === "security.unlock_failed" && !this.record.security_log) return;
     await appendJournal(db, { at: this.stamp(), action, clientId, detail });
+  }
+
+  /** A client's journal entries newest first, or the practice's newest. */
+  journal(clientId: string | null = null): Promise<JournalListEntry[]> {
+    return journalEntries(this, clientId);
+  }
+
+  /** Walks the hash chain and says whether, and from which entry, the journal was changed. */
+  journalCheck(): Promise<JournalCheck> {
+    return checkJournal(this.db);
   }
 
   // --- key generations

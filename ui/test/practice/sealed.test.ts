@@ -52,7 +52,7 @@ describe.skipIf(hostMissing)("sealed values", () => {
     await expect(practice.sealed.open(practice.db, PRACTICE_OWNER, "practice", "R1", sealed)).rejects.toMatchObject({
       code: "record",
     });
-    expect(await practice.db.all("SELECT * FROM settings", [])).toEqual([]);
+    expect(await practice.db.all("SELECT * FROM settings WHERE key = 'inbox_key_wrapped'", [])).toEqual([]);
   });
 
   it("says so when the owner of a value no longer exists", async () => {

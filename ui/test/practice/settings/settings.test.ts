@@ -25,7 +25,7 @@ describe.skipIf(hostMissing)("settings", () => {
     return Practice.open(db, vault, clock);
   };
   const stored = (practice: Practice) =>
-    practice.db.all<{ key: string; value: string }>("SELECT key, value FROM settings ORDER BY key");
+    practice.db.all<{ key: string; value: string }>("SELECT key, value FROM settings WHERE key <> 'journal_chained' ORDER BY key");
 
   it("reads stored values by the type of their default and ignores keys it does not know", async () => {
     const practice = await openPractice();

@@ -2,10 +2,10 @@
 // chain one after another without waiting on each other for ever.
 import { createHash } from "node:crypto";
 import { describe, expect, it } from "vitest";
-import { transaction } from "../../src/practice/connection";
-import { Practice } from "../../src/practice/practice";
-import { hostMissing } from "../host";
-import { practiceHosts, SettableClock } from "./practice-host";
+import { transaction } from "../../../src/practice/connection";
+import { Practice } from "../../../src/practice/practice";
+import { hostMissing } from "../../host";
+import { practiceHosts, SettableClock } from "../practice-host";
 
 interface Entry {
   at: string;

@@ -1,7 +1,7 @@
 // Appending to the journal of changes. Each entry carries the hash of the
 // entry before it, so an entry changed, inserted or removed outside the
 // program shows when the chain is checked.
-import { transaction, type Connection } from "./connection";
+import { transaction, type Connection } from "../connection";
 
 const CHAIN_LABEL = "talvoris-journal-1";
 
@@ -22,22 +22,40 @@ export function clientFingerprint(clientId: string): Promise<string> {
   return sha256Hex(`talvoris|journal|${clientId}`);
 }
 
+export interface ChainedFields {
+  readonly prev: string;
+  readonly at: string;
+  readonly action: string;
+  readonly clientFp: string | null;
+  readonly detail: string;
+  readonly legacy: boolean;
+}
+
+/**
+ * The hash of one entry: SHA-256 of a compact JSON array. The runtime's
+ * JSON.stringify decides the escaping (quotation mark, backslash and control
+ * characters only), so what is hashed never depends on a hand-made encoder.
+ */
+export function entryHash(entry: ChainedFields): Promise<string> {
+  return sha256Hex(
+    JSON.stringify([CHAIN_LABEL, entry.prev, entry.at, entry.action, entry.clientFp ?? "", entry.detail, entry.legacy ? 1 : 0]),
+  );
+}
+
 /**
  * Appends one entry after the newest. Reading the newest hash and inserting
  * run in one transaction, so two appends can never chain to the same entry;
  * inside a running transaction pass its scope.
  */
 export async function appendJournal(db: Connection, entry: JournalEntry): Promise<void> {
-  const fingerprint = entry.clientId === null ? null : await clientFingerprint(entry.clientId);
+  const clientFp = entry.clientId === null ? null : await clientFingerprint(entry.clientId);
   await transaction(db, async (tx) => {
     const [newest] = await tx.all<{ hash: string | null }>("SELECT hash FROM journal ORDER BY id DESC LIMIT 1");
     const prev = newest?.hash ?? "";
-    const hash = await sha256Hex(
-      JSON.stringify([CHAIN_LABEL, prev, entry.at, entry.action, fingerprint ?? "", entry.detail, 0]),
-    );
+    const hash = await entryHash({ prev, at: entry.at, action: entry.action, clientFp, detail: entry.detail, legacy: false });
     await tx.run(
       "INSERT INTO journal (at, action, client_id, detail, client_fp, legacy, prev, hash) VALUES (?, ?, ?, ?, ?, 0, ?, ?)",
-      [entry.at, entry.action, entry.clientId, entry.detail, fingerprint, prev, hash],
+      [entry.at, entry.action, entry.clientId, entry.detail, clientFp, prev, hash],
     );
   });
 }

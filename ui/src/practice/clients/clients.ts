@@ -1,0 +1,356 @@
+// The client card: creating, changing, closing and deleting clients, with
+// each client's own key that seals everything written about the client.
+import { transaction, type Connection } from "../connection";
+import { FieldError } from "../errors";
+import { ulid } from "../ids";
+import type { PracticeScope } from "../scope";
+import { capitalised } from "../vocabulary";
+import { ageOn, checkClient, type CheckedClient, type ClientInput } from "./client-input";
+import { guardiansOf, replaceGuardians, saveLegacyGuardian, type GuardianRow } from "./guardians";
+
+export const clientCardTexts = {
+  missing: (noun: string) => `${capitalised(noun)} neexistuje.`,
+  ownPartner: "Klient nemôže byť partnerom sám sebe.",
+  noSchool: "Škola neexistuje.",
+  plannedAhead: (noun: string) => `${capitalised(noun)} má ešte naplánované termíny – najprv ich zrušte.`,
+  retentionRuns: (until: string) => `Dokumentáciu treba uchovávať do ${until}. Zmazať sa dá až potom.`,
+  hasNotes: (noun: string) =>
+    `${capitalised(noun)} má zápisy – dokumentáciu treba uchovávať. Zmazať sa dá až po skončení lehoty.`,
+  retentionEnded: (date: string) => `lehota skončila ${date}`,
+  noActivity: "bez činnosti",
+  jointLeft: (count: number) => ` · ${count} spoločných zápisov ostáva u partnera do konca jeho lehoty`,
+};
+
+export type ClientStatus = "active" | "closed";
+
+export interface ClientRow {
+  readonly id: string;
+  readonly title_before: string;
+  readonly first_name: string;
+  readonly last_name: string;
+  readonly title_after: string;
+  readonly birth_date: string | null;
+  readonly phone: string | null;
+  readonly email: string | null;
+  readonly address: string;
+  readonly guardian_name: string;
+  readonly guardian_relation: string;
+  readonly guardian_phone: string | null;
+  readonly guardian_email: string | null;
+  readonly partner_id: string | null;
+  readonly status: ClientStatus;
+  readonly created_at: string;
+  readonly closed_at: string | null;
+  readonly closing_reason: string;
+  readonly last_contact: string | null;
+  readonly demo: number;
+  readonly reminders: number;
+  readonly reminder_lang: string;
+  readonly informed_on: string | null;
+  readonly sms_reminders: number;
+  readonly school_id: string | null;
+  readonly class_name: string;
+  readonly area: string;
+  readonly informed_how: string;
+  readonly consent_on: string | null;
+  readonly adult_decided_on: string | null;
+}
+
+export const CLIENT_COLUMNS =
+  "id, title_before, first_name, last_name, title_after, birth_date, phone, email, address, guardian_name, guardian_relation, guardian_phone, guardian_email, partner_id, status, created_at, closed_at, closing_reason, last_contact, demo, reminders, reminder_lang, informed_on, sms_reminders, school_id, class_name, area, informed_how, consent_on, adult_decided_on";
+
+const BY_ID = `SELECT ${CLIENT_COLUMNS} FROM clients WHERE id = ?`;
+
+/** Retention of a client's documentation; the official records decide it, until then no period runs. */
+export interface RetentionRule {
+  /** The day the client's retention period ends, or null when no period applies. */
+  periodEnd(clientId: string): Promise<string | null>;
+}
+
+export const NO_RETENTION_PERIOD: RetentionRule = { periodEnd: async () => null };
+
+const collator = new Intl.Collator("sk", { sensitivity: "base" });
+
+/** Last name, then first name, with Slovak collation and no regard to case or accents. */
+export function byName(a: ClientRow, b: ClientRow): number {
+  return collator.compare(a.last_name, b.last_name) || collator.compare(a.first_name, b.first_name);
+}
+
+export interface NewClientOptions {
+  readonly sample?: boolean;
+  /** Marks a consent imported from another program without a date. */
+  readonly informedHow?: string;
+}
+
+export interface AdulthoodDecision {
+  readonly guardians: "end" | "keep";
+  readonly reason?: string;
+  readonly consents: "ask" | "keep";
+}
+
+export const adulthoodTexts = {
+  notYet: (noun: string) => `${capitalised(noun)} ešte nemá 18 rokov.`,
+  keepReason: "Uveďte, prečo zástupca koná ďalej (napr. opatrovník ustanovený súdom).",
+  ended: "zástupcovia už nekonajú, komunikácia s klientom",
+  kept: (reason: string) => `zástupca koná ďalej: ${reason}`,
+  consents: (ask: boolean) => ` · súhlasy ${ask ? "vyžiadať znova" : "ponechané"}`,
+};
+
+export class Clients {
+  retention: RetentionRule = NO_RETENTION_PERIOD;
+
+  constructor(private readonly scope: PracticeScope) {}
+
+  private get noun(): string {
+    return this.scope.words.one.nom;
+  }
+
+  /** The client, or null when there is none or an inspection hides it. */
+  async client(id: string, db: Connection = this.scope.db): Promise<ClientRow | null> {
+    if (!this.scope.isVisible(id)) return null;
+    const [row] = await db.all<ClientRow>(BY_ID, [id]);
+    return row ?? null;
+  }
+
+  /** Visible clients of that status in name order. */
+  async list(status: ClientStatus | "all" = "active"): Promise<ClientRow[]> {
+    return (await this.all(status)).filter((client) => this.scope.isVisible(client.id));
+  }
+
+  /** Every client of that status, an inspection's limits aside. */
+  async all(status: ClientStatus | "all" = "active"): Promise<ClientRow[]> {
+    const rows =
+      status === "all"
+        ? await this.scope.db.all<ClientRow>(`SELECT ${CLIENT_COLUMNS} FROM clients`)
+        : await this.scope.db.all<ClientRow>(`SELECT ${CLIENT_COLUMNS} FROM clients WHERE status = ?`, [status]);
+    return rows.sort(byName);
+  }
+
+  guardians(clientId: string, includeEnded = false): Promise<GuardianRow[]> {
+    return guardiansOf(this.scope.db, clientId, includeEnded);
+  }
+
+  async create(input: ClientInput, options: NewClientOptions = {}): Promise<ClientRow> {
+    this.scope.requireEditable();
+    const client = checkClient(input, this.scope.today(), this.scope.words, this.scope.school);
+    const id = ulid(this.scope.clock);
+    const key = await this.scope.vault.newClientKey(id);
+    return transaction(this.scope.db, async (tx) => {
+      await this.requireSchool(tx, client.school_id);
+      await this.requirePartner(tx, client.partner_id);
+      const today = this.scope.today();
+      await tx.run(
+        "INSERT INTO clients (id, title_before, first_name, last_name, title_after, birth_date, phone, email, address, guardian_name, guardian_relation, guardian_phone, guardian_email, partner_id, status, created_at, key_wrapped, demo, reminders, reminder_lang, informed_on, sms_reminders, school_id, class_name, area, informed_how, consent_on) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'active', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        [
+          id,
+          ...this.personColumns(client),
+          client.partner_id,
+          this.scope.stamp(),
+          key,
+          options.sample === true ? 1 : 0,
+          client.reminders,
+          client.reminder_lang,
+          client.informed_on,
+          client.sms_reminders,
+          client.school_id,
+          client.class_name,
+          client.area,
+          client.informed_on !== null ? "onsite" : (options.informedHow ?? ""),
+          client.reminders === 1 || client.sms_reminders === 1 ? today : null,
+        ],
+      );
+      if (client.partner_id !== null) {
+        await tx.run("UPDATE clients SET partner_id = ? WHERE id = ? AND partner_id IS NULL", [id, client.partner_id]);
+      }
+      await this.saveGuardians(tx, id, client);
+      await this.scope.log("client.create", id, "", tx);
+      const [row] = await tx.all<ClientRow>(BY_ID, [id]);
+      return row!;
+    });
+  }
+
+  async update(id: string, input: ClientInput): Promise<ClientRow> {
+    this.scope.requireEditable();
+    const client = checkClient(input, this.scope.today(), this.scope.words, this.scope.school);
+    if (client.partner_id === id) throw new FieldError("partner_id", clientCardTexts.ownPartner);
+    return transaction(this.scope.db, async (tx) => {
+      const stored = await this.client(id, tx);
+      if (stored === null) throw new FieldError("client_id", clientCardTexts.missing(this.noun));
+      await this.requireSchool(tx, client.school_id);
+      await this.requirePartner(tx, client.partner_id);
+      const consentChanged = stored.reminders !== client.reminders || stored.sms_reminders !== client.sms_reminders;
+      const informedChanged = stored.informed_on !== client.informed_on;
+      await tx.run(
+        "UPDATE clients SET title_before = ?, first_name = ?, last_name = ?, title_after = ?, birth_date = ?, phone = ?, email = ?, address = ?, guardian_name = ?, guardian_relation = ?, guardian_phone = ?, guardian_email = ?, partner_id = ?, reminders = ?, reminder_lang = ?, informed_on = ?, sms_reminders = ?, school_id = ?, class_name = ?, area = ?, consent_on = ?, informed_how = ? WHERE id = ?",
+        [
+          ...this.personColumns(client),
+          client.partner_id,
+          client.reminders,
+          client.reminder_lang,
+          client.informed_on,
+          client.sms_reminders,
+          client.school_id,
+          client.class_name,
+          client.area,
+          consentChanged ? this.scope.today() : stored.consent_on,
+          informedChanged ? (client.informed_on === null ? "" : "onsite") : stored.informed_how,
+          id,
+        ],
+      );
+      await this.saveGuardians(tx, id, client);
+      await this.scope.log("client.update", id, "", tx);
+      const [row] = await tx.all<ClientRow>(BY_ID, [id]);
+      return row!;
+    });
+  }
+
+  async close(id: string, reason: string, date: string = this.scope.today()): Promise<void> {
+    this.scope.requireEditable();
+    await transaction(this.scope.db, async (tx) => {
+      await this.requireClient(tx, id);
+      const [planned] = await tx.all(
+        "SELECT 1 FROM appointments WHERE (client_id = ? OR partner_id = ?) AND status = 'planned' AND start >= ? LIMIT 1",
+        [id, id, this.scope.stamp()],
+      );
+      if (planned !== undefined) throw new FieldError("appointments", clientCardTexts.plannedAhead(this.noun));
+      await tx.run("UPDATE clients SET status = 'closed', closed_at = ?, closing_reason = ? WHERE id = ?", [
+        date,
+        reason.trim(),
+        id,
+      ]);
+      await this.scope.log("client.close", id, reason.trim(), tx);
+    });
+  }
+
+  async reopen(id: string): Promise<void> {
+    this.scope.requireEditable();
+    await transaction(this.scope.db, async (tx) => {
+      await this.requireClient(tx, id);
+      await tx.run("UPDATE clients SET status = 'active', closed_at = NULL, closing_reason = '' WHERE id = ?", [id]);
+      await this.scope.log("client.reopen", id, "", tx);
+    });
+  }
+
+  /** Deletes a client whose documentation need not be kept any longer; the journal keeps its entries without the client. */
+  async delete(id: string): Promise<void> {
+    this.scope.requireEditable();
+    await this.requireClient(this.scope.db, id);
+    const periodEnd = await this.retention.periodEnd(id);
+    if (periodEnd !== null && periodEnd >= this.scope.today()) {
+      throw new FieldError("retention", clientCardTexts.retentionRuns(periodEnd));
+    }
+    await transaction(this.scope.db, async (tx) => {
+      if (periodEnd === null) {
+        const [note] = await tx.all("SELECT 1 FROM notes WHERE client_id = ? LIMIT 1", [id]);
+        if (note !== undefined) throw new FieldError("retention", clientCardTexts.hasNotes(this.noun));
+      }
+      const [joint] = await tx.all<{ n: number }>(
+        "SELECT count(*) AS n FROM notes WHERE client_id = ? AND joint_id IS NOT NULL",
+        [id],
+      );
+      await tx.run("UPDATE invoices SET client_id = NULL WHERE client_id = ?", [id]);
+      await tx.run("DELETE FROM clients WHERE id = ?", [id]);
+      await tx.run("UPDATE journal SET client_id = NULL WHERE client_id = ?", [id]);
+      const detail = periodEnd === null ? clientCardTexts.noActivity : clientCardTexts.retentionEnded(periodEnd);
+      const jointCount = joint?.n ?? 0;
+      await this.scope.log("client.delete", null, jointCount > 0 ? detail + clientCardTexts.jointLeft(jointCount) : detail, tx);
+    });
+  }
+
+  /** Moves the client's last contact forward to `date`, never back. */
+  async touchContact(clientId: string, date: string, db: Connection = this.scope.db): Promise<void> {
+    await db.run("UPDATE clients SET last_contact = ? WHERE id = ? AND (last_contact IS NULL OR last_contact < ?)", [
+      date,
+      clientId,
+      date,
+    ]);
+  }
+
+  /** Active clients with current guardians who have come of age and were not yet decided about. */
+  async adulthoodDue(): Promise<(ClientRow & { due: string })[]> {
+    const rows = await this.scope.db.all<ClientRow>(
+      `SELECT ${CLIENT_COLUMNS} FROM clients WHERE status = 'active' AND birth_date IS NOT NULL AND adult_decided_on IS NULL AND EXISTS (SELECT 1 FROM guardians WHERE guardians.client_id = clients.id AND ended_on IS NULL)`,
+    );
+    const today = this.scope.today();
+    return rows
+      .filter((client) => this.scope.isVisible(client.id) && ageOn(client.birth_date!, today) >= 18)
+      .map((client) => ({ ...client, due: eighteenthBirthday(client.birth_date!) }))
+      .sort(byName);
+  }
+
+  async decideAdulthood(clientId: string, decision: AdulthoodDecision): Promise<void> {
+    this.scope.requireEditable();
+    const client = await this.requireClient(this.scope.db, clientId);
+    if (client.birth_date === null || ageOn(client.birth_date, this.scope.today()) < 18) {
+      throw new FieldError("birth_date", adulthoodTexts.notYet(this.noun));
+    }
+    const reason = (decision.reason ?? "").trim();
+    if (decision.guardians === "keep" && reason === "") throw new FieldError("reason", adulthoodTexts.keepReason);
+    const today = this.scope.today();
+    await transaction(this.scope.db, async (tx) => {
+      if (decision.guardians === "end") {
+        await tx.run("UPDATE guardians SET ended_on = ? WHERE client_id = ? AND ended_on IS NULL", [today, clientId]);
+        await tx.run(
+          "UPDATE clients SET guardian_name = '', guardian_relation = '', guardian_phone = NULL, guardian_email = NULL WHERE id = ?",
+          [clientId],
+        );
+      }
+      if (decision.consents === "ask") {
+        await tx.run("UPDATE clients SET reminders = 0, sms_reminders = 0, consent_on = NULL WHERE id = ?", [clientId]);
+      }
+      await tx.run("UPDATE clients SET adult_decided_on = ? WHERE id = ?", [today, clientId]);
+      const detail =
+        (decision.guardians === "end" ? adulthoodTexts.ended : adulthoodTexts.kept(reason)) +
+        adulthoodTexts.consents(decision.consents === "ask");
+      await this.scope.log("client.adult", clientId, detail, tx);
+    });
+  }
+
+  /** The client, or the field error that names it missing. */
+  async requireClient(db: Connection, id: string): Promise<ClientRow> {
+    const client = await this.client(id, db);
+    if (client === null) throw new FieldError("client_id", clientCardTexts.missing(this.noun));
+    return client;
+  }
+
+  private personColumns(client: CheckedClient) {
+    return [
+      client.title_before,
+      client.first_name,
+      client.last_name,
+      client.title_after,
+      client.birth_date,
+      client.phone,
+      client.email,
+      client.address,
+      client.guardian_name,
+      client.guardian_relation,
+      client.guardian_phone,
+      client.guardian_email,
+    ];
+  }
+
+  private async saveGuardians(tx: Connection, id: string, client: CheckedClient): Promise<void> {
+    if (client.guardians === null) await saveLegacyGuardian(this.scope, tx, id, client);
+    else await replaceGuardians(this.scope, tx, id, client.guardians);
+  }
+
+  private async requireSchool(tx: Connection, schoolId: string | null): Promise<void> {
+    if (schoolId === null) return;
+    const [school] = await tx.all("SELECT 1 FROM schools WHERE id = ?", [schoolId]);
+    if (school === undefined) throw new FieldError("school_id", clientCardTexts.noSchool);
+  }
+
+  private async requirePartner(tx: Connection, partnerId: string | null): Promise<void> {
+    if (partnerId === null) return;
+    const [partner] = await tx.all("SELECT 1 FROM clients WHERE id = ?", [partnerId]);
+    if (partner === undefined) throw new FieldError("partner_id", clientCardTexts.missing(this.noun));
+  }
+}
+
+// Someone born on 29 February comes of age on 28 February.
+function eighteenthBirthday(birthDate: string): string {
+  const year = Number(birthDate.slice(0, 4)) + 18;
+  const monthDay = birthDate.slice(5) === "02-29" ? "02-28" : birthDate.slice(5);
+  return `${year}-${monthDay}`;
+}

@@ -1,0 +1,85 @@
+// Checking the journal's hash chain from the first entry to the last: the
+// first entry that does not fit names where the journal was broken and why.
+import type { Connection } from "../connection";
+import { clientFingerprint, entryHash } from "./append";
+
+export const journalCheckTexts = {
+  noHash: "záznam bez odtlačku – pribudol mimo programu",
+  legacyAmongNew: "záznam spred zavedenia ochrany je medzi novými",
+  gap: "pred týmto záznamom niečo chýba alebo pribudlo",
+  client: "zmenený klient",
+  content: "zmenený obsah záznamu",
+  broken: (at: string, reason: string) => `Denník úkonov je porušený od záznamu z ${at.replace("T", " ")} (${reason}).`,
+  empty: "Denník úkonov je zatiaľ prázdny.",
+  intact: (total: number, legacy: number) =>
+    `Denník úkonov je neporušený (${total} záznamov${
+      legacy === 0 ? "" : legacy === total ? " – všetky sú spred zavedenia ochrany" : `, z toho ${legacy} spred zavedenia ochrany`
+    }).`,
+};
+
+export interface JournalCheck {
+  readonly ok: boolean;
+  readonly total: number;
+  readonly legacy: number;
+  /** The first entry that breaks the chain, and why. */
+  readonly broken: { readonly id: number; readonly at: string; readonly reason: string } | null;
+  readonly summary: string;
+}
+
+interface StoredEntry {
+  id: number;
+  at: string;
+  action: string;
+  client_id: string | null;
+  detail: string;
+  client_fp: string | null;
+  legacy: number;
+  prev: string | null;
+  hash: string | null;
+}
+
+const BATCH = 512;
+
+const PAGE =
+  "SELECT id, at, action, client_id, detail, client_fp, legacy, prev, hash FROM journal WHERE id > ? ORDER BY id LIMIT ?";
+
+export async function checkJournal(db: Connection): Promise<JournalCheck> {
+  let expected = "";
+  let total = 0;
+  let legacy = 0;
+  let seenNew = false;
+  for (let after = 0; ; ) {
+    const page = await db.all<StoredEntry>(PAGE, [after, BATCH]);
+    if (page.length === 0) break;
+    for (const entry of page) {
+      const reason = await breakIn(entry, expected, seenNew);
+      if (reason !== null) {
+        return { ok: false, total, legacy, broken: { id: entry.id, at: entry.at, reason }, summary: journalCheckTexts.broken(entry.at, reason) };
+      }
+      total += 1;
+      if (entry.legacy === 1) legacy += 1;
+      else seenNew = true;
+      expected = entry.hash!;
+    }
+    after = page[page.length - 1]!.id;
+  }
+  const summary = total === 0 ? journalCheckTexts.empty : journalCheckTexts.intact(total, legacy);
+  return { ok: true, total, legacy, broken: null, summary };
+}
+
+async function breakIn(entry: StoredEntry, expected: string, seenNew: boolean): Promise<string | null> {
+  if (entry.hash === null) return journalCheckTexts.noHash;
+  if (entry.legacy === 1 && seenNew) return journalCheckTexts.legacyAmongNew;
+  if ((entry.prev ?? "") !== expected) return journalCheckTexts.gap;
+  // A deleted client leaves client_id empty and its fingerprint in place.
+  if (entry.client_id !== null && (await clientFingerprint(entry.client_id)) !== entry.client_fp) return journalCheckTexts.client;
+  const hash = await entryHash({
+    prev: expected,
+    at: entry.at,
+    action: entry.action,
+    clientFp: entry.client_fp,
+    detail: entry.detail,
+    legacy: entry.legacy === 1,
+  });
+  return hash === entry.hash ? null : journalCheckTexts.content;
+}

@@ -1,0 +1,57 @@
+// Reading the journal: a client's entries, the practice's newest, and the
+// lines a client's card shows for them.
+import type { PracticeScope } from "../scope";
+import { fillLabel, NOTE_KINDS, type NoteKind, type Vocabulary } from "../vocabulary";
+import { ACTION_LABELS } from "./labels";
+
+export interface JournalListEntry {
+  readonly at: string;
+  readonly action: string;
+  readonly client_id: string | null;
+  readonly detail: string;
+}
+
+const SHOWN = 500;
+// During an inspection limited to some clients, this many newest entries are filtered.
+const SCANNED_IN_INSPECTION = 2000;
+
+const OF_CLIENT = "SELECT at, action, client_id, detail FROM journal WHERE client_id = ? ORDER BY id DESC";
+const NEWEST = "SELECT at, action, client_id, detail FROM journal ORDER BY id DESC LIMIT ?";
+
+export async function journalEntries(scope: PracticeScope, clientId: string | null): Promise<JournalListEntry[]> {
+  if (clientId !== null) {
+    return scope.isVisible(clientId) ? scope.db.all<JournalListEntry>(OF_CLIENT, [clientId]) : [];
+  }
+  if ((scope.inspection?.clientIds ?? null) === null) return scope.db.all<JournalListEntry>(NEWEST, [SHOWN]);
+  const scanned = await scope.db.all<JournalListEntry>(NEWEST, [SCANNED_IN_INSPECTION]);
+  return scanned.filter((entry) => entry.client_id !== null && scope.isVisible(entry.client_id)).slice(0, SHOWN);
+}
+
+/** D. M. YYYY of a date. */
+export function shownDate(date: string): string {
+  return `${Number(date.slice(8, 10))}. ${Number(date.slice(5, 7))}. ${date.slice(0, 4)}`;
+}
+
+/** A date or timestamp as people read it: D. M. YYYY, and the time when there is one. */
+export function shownStamp(stamp: string): string {
+  return stamp.length > 10 ? `${shownDate(stamp)} ${stamp.slice(11, 16)}` : shownDate(stamp);
+}
+
+/** One line of a client's card: date and time, the action's label and the detail. */
+export function journalLine(entry: JournalListEntry, words: Vocabulary): string {
+  const label = fillLabel(ACTION_LABELS[entry.action] ?? entry.action, words);
+  const detail = shownDetail(entry, words);
+  return `${shownStamp(entry.at)} · ${label}${detail === "" ? "" : ` · ${detail}`}`;
+}
+
+function shownDetail(entry: JournalListEntry, words: Vocabulary): string {
+  let detail = entry.detail;
+  if (entry.action.startsWith("note.")) {
+    const kind = NOTE_KINDS.find((candidate) => detail === candidate || detail.startsWith(`${candidate} `));
+    if (kind !== undefined) detail = words.kindNames[kind as NoteKind] + detail.slice(kind.length);
+  }
+  detail = detail.replace(/\b(\d{4}-\d{2}-\d{2})(?:T(\d{2}:\d{2}))?\b/g, (_, date: string, time?: string) =>
+    time === undefined ? shownDate(date) : `${shownDate(date)} ${time}`,
+  );
+  return fillLabel(detail, words);
+}
