@@ -20,7 +20,7 @@ describe("the look of the first screens", () => {
     await setUpPractice(browser, PASSWORD);
   });
 
-  it.each(THEMES)("reads well in the theme %s at 140 %% font", async (theme) => {
+  it.each(THEMES)("reads well in the theme %s at the largest font", async (theme) => {
     await openSettings(browser, "appearance");
     await browser.$(`[data-testid=theme] input[value="${theme}"]`).click();
     await browser.$('[data-testid=font-size] input[value="140"]').click();
