@@ -8,7 +8,7 @@ import type { Clock } from "../practice/ports";
 import { Practice } from "../practice/practice";
 import { SETTINGS_DEFAULTS, type Settings } from "../practice/settings/defaults";
 import { Backend, type CatalogItem } from "./backend";
-import { backupDue } from "./daily-backup";
+import { DailyBackup } from "./daily-backup";
 import { Dialogs } from "./dialogs.svelte";
 import { Navigator } from "./navigator.svelte";
 import { Notices } from "./notices.svelte";
@@ -16,7 +16,6 @@ import { passwordAge } from "./password-age";
 import type { ControllerPorts, LookStore, QuickUnlock } from "./ports";
 import { factsOf, type PracticeFacts } from "./practice-facts";
 import { rememberedForm, sameRoute, START_ROUTE, type Route } from "./routes";
-import { SerialQueue } from "./serial-queue";
 import { DEFAULT_PREFS, lookPart, parseLook, parsePrefs, type UiPrefs } from "./ui-prefs";
 import { failedAttemptsSince, failedAttemptsText, UNLOCK_FAILED, UNLOCK_FAILED_DETAIL } from "./unlock-report";
 import type { Upkeep, UpkeepStep } from "./upkeep";
@@ -30,7 +29,6 @@ export interface PasswordCheck {
 
 export const controllerTexts = {
   outsideProgram: withPlatformNames("Talvoris beží len ako program vo Windows."),
-  backupFailed: (reason: string) => `Zálohu sa nepodarilo uložiť: ${reason}`,
   passwordCheck: "Pre istotu zadajte dnes heslo, aby ste ho nezabudli.",
   noteNotSaved: "Rozpísaný zápis sa nepodarilo uložiť – kartotéka ostáva otvorená.",
 };
@@ -58,13 +56,9 @@ export class AppController {
   passwordCheck = $state.raw<PasswordCheck | null>(null);
   /** The screen is covered: a panic lock is under way. */
   hidden = $state(false);
-  now = $state.raw(new Date(0));
 
   lockAt = 0;
-  /** Serialises backups with whatever else must not run beside one. */
-  readonly backupLock = new SerialQueue();
-  /** total_changes() of the connection right after the last backup; null: not known for this connection. */
-  changesAtBackup: number | null = null;
+  readonly backup: DailyBackup;
 
   readonly nav: Navigator;
   readonly dialogs = new Dialogs();
@@ -89,21 +83,18 @@ export class AppController {
     this.upkeep = ports.upkeep;
     this.quick = ports.quickUnlock;
     this.every = ports.every;
-    this.now = ports.clock.now();
+    this.backup = new DailyBackup(ports.upkeep.backup, {
+      today: () => this.today(),
+      stamp: () => this.stamp(),
+      reloadSettings: () => this.reloadSettings(),
+      reportFailure: (text) => this.notices.notify(text, "error"),
+    });
     this.prefs = { ...DEFAULT_PREFS, ...parseLook(ports.lookStore.read()) };
     this.nav = new Navigator({ facts: () => this.facts, moved: (route) => this.moved(route) });
   }
 
   get facts(): PracticeFacts {
     return factsOf(this.settings);
-  }
-
-  get readOnly(): boolean {
-    return this.facts.readOnly;
-  }
-
-  get quickUnlockAvailable(): boolean {
-    return this.quick !== null;
   }
 
   // --- start
@@ -152,8 +143,7 @@ export class AppController {
     await backend.dbOpen();
     const practice = await Practice.open(backend.database, backend.vault, this.clock);
     this.practice = practice;
-    // The counter belongs to the connection just opened; one remembered from another says nothing.
-    this.changesAtBackup = null;
+    this.backup.forgetCounter();
     await this.runSteps(this.upkeep.attached, practice);
     await this.reloadSettings();
   }
@@ -316,7 +306,6 @@ export class AppController {
   /** One beat of the timer; resolves when what it started has finished. */
   async tick(): Promise<void> {
     const now = this.clock.now();
-    this.now = now;
     const work: Promise<void>[] = [];
     if (this.phase === "ready" && this.locking === null && now.getTime() >= this.lockAt) {
       if (this.passwordCheck !== null) {
@@ -345,39 +334,11 @@ export class AppController {
 
   // --- daily backup
 
-  /**
-   * The daily backup. Without `force` it is skipped when today's backup
-   * exists and, with `onlyIfChanged`, nothing changed since it was made.
-   */
+  /** The daily backup; see DailyBackup.run. Nothing while no practice is open or the vault is locked. */
   dailyBackup(force = false, onlyIfChanged = false): Promise<void> {
     const practice = this.practice;
-    const writer = this.upkeep.backup;
-    if (practice === null || !this.unlocked || writer === null) return Promise.resolve();
-    return this.backupLock.run(async () => {
-      try {
-        if (!force && !(await this.backupIsDue(practice, onlyIfChanged))) return;
-        await writer.write(practice);
-        await practice.writeSettings({ last_backup: this.stamp() });
-        await this.reloadSettings();
-        this.changesAtBackup = await totalChanges(practice);
-      } catch (error) {
-        if (force) throw error;
-        this.notices.notify(controllerTexts.backupFailed(messageOf(error)), "error");
-      }
-    });
-  }
-
-  private async backupIsDue(practice: Practice, onlyIfChanged: boolean): Promise<boolean> {
-    const settings = await practice.settings();
-    return backupDue(
-      {
-        lastBackup: settings.last_backup,
-        today: this.today(),
-        changesNow: await totalChanges(practice),
-        changesAtBackup: this.changesAtBackup,
-      },
-      onlyIfChanged,
-    );
+    if (practice === null || !this.unlocked) return Promise.resolve();
+    return this.backup.run(practice, force, onlyIfChanged);
   }
 
   // --- catalogues
@@ -444,18 +405,14 @@ export class AppController {
 
   /**
    * Writes what the program records of the user's own activity (the last
-   * unlock, the date the password was typed). Only values that differ are
-   * written; when nothing else changed since the last backup, these writes
-   * are not a reason for another one.
+   * unlock, the day the password was typed); only values that differ.
    */
   async bookkeep(changes: Partial<Settings>): Promise<void> {
     const practice = this.requirePractice();
     const current: Readonly<Record<string, unknown>> = this.settings;
     const differing = Object.fromEntries(Object.entries(changes).filter(([key, value]) => current[key] !== value));
     if (Object.keys(differing).length === 0) return;
-    const before = await totalChanges(practice);
-    await practice.writeSettings(differing);
-    if (this.changesAtBackup !== null && before === this.changesAtBackup) this.changesAtBackup = await totalChanges(practice);
+    await this.backup.uncounted(practice, () => practice.writeSettings(differing));
     await this.reloadSettings();
   }
 
@@ -502,9 +459,4 @@ export class AppController {
     this.errorCode = error instanceof UserError || error instanceof ProgramError ? error.code : "other";
     this.phase = "error";
   }
-}
-
-async function totalChanges(practice: Practice): Promise<number> {
-  const [row] = await practice.db.all<{ n: number }>("SELECT total_changes() AS n");
-  return row?.n ?? 0;
 }

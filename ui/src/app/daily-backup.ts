@@ -1,8 +1,13 @@
-// Whether the daily backup is due. SQLite's total_changes() counts the
-// changes of one connection since it opened, so the count remembered after a
-// backup is only comparable while that connection lives: the controller
-// forgets it (null) whenever it attaches a practice, and a count it does not
-// know, or one that moved in either direction, counts as a change.
+// The daily backup: when it is due, and making it one at a time.
+//
+// SQLite's total_changes() counts the changes of one connection since it
+// opened, so the count remembered after a backup is only comparable while
+// that connection lives: it is forgotten whenever a practice is attached,
+// and a count not known, or one that moved in either direction, counts as a
+// change.
+import type { Practice } from "../practice/practice";
+import { SerialQueue } from "./serial-queue";
+import type { BackupWriter } from "./upkeep";
 
 export interface BackupState {
   /** The setting `last_backup`: a local stamp YYYY-MM-DDTHH:MM, or empty. */
@@ -19,4 +24,82 @@ export function backupDue(state: BackupState, onlyIfChanged: boolean): boolean {
   if (!state.lastBackup.startsWith(state.today)) return true;
   if (!onlyIfChanged) return false;
   return state.changesAtBackup === null || state.changesNow !== state.changesAtBackup;
+}
+
+export const backupTexts = {
+  failed: (reason: string) => `Zálohu sa nepodarilo uložiť: ${reason}`,
+};
+
+/** What the backup needs of the controller. */
+export interface BackupSite {
+  today(): string;
+  stamp(): string;
+  /** The settings changed under the controller. */
+  reloadSettings(): Promise<void>;
+  reportFailure(text: string): void;
+}
+
+export class DailyBackup {
+  /** Backups, compaction and synchronisation-triggered backups run one at a time through it. */
+  readonly lock = new SerialQueue();
+  private changesAtBackup: number | null = null;
+
+  constructor(
+    private readonly writer: BackupWriter | null,
+    private readonly site: BackupSite,
+  ) {}
+
+  /** A practice was attached: its connection's counter starts anew. */
+  forgetCounter(): void {
+    this.changesAtBackup = null;
+  }
+
+  /**
+   * Makes the backup of `practice`. Without `force` it is skipped when
+   * today's backup exists and, with `onlyIfChanged`, nothing changed since.
+   * A failure is reported, or thrown when forced.
+   */
+  run(practice: Practice, force: boolean, onlyIfChanged: boolean): Promise<void> {
+    const writer = this.writer;
+    if (writer === null) return Promise.resolve();
+    return this.lock.run(async () => {
+      try {
+        if (!force && !(await this.due(practice, onlyIfChanged))) return;
+        await writer.write(practice);
+        await practice.writeSettings({ last_backup: this.site.stamp() });
+        await this.site.reloadSettings();
+        this.changesAtBackup = await totalChanges(practice);
+      } catch (error) {
+        if (force) throw error;
+        this.site.reportFailure(backupTexts.failed(error instanceof Error ? error.message : String(error)));
+      }
+    });
+  }
+
+  /**
+   * Runs writes of the program's own records (the last unlock, the day the
+   * password was typed). When nothing else changed since the last backup,
+   * they are no reason for another one.
+   */
+  async uncounted(practice: Practice, write: () => Promise<void>): Promise<void> {
+    const before = await totalChanges(practice);
+    await write();
+    if (this.changesAtBackup !== null && before === this.changesAtBackup) this.changesAtBackup = await totalChanges(practice);
+  }
+
+  private async due(practice: Practice, onlyIfChanged: boolean): Promise<boolean> {
+    const settings = await practice.settings();
+    const state: BackupState = {
+      lastBackup: settings.last_backup,
+      today: this.site.today(),
+      changesNow: await totalChanges(practice),
+      changesAtBackup: this.changesAtBackup,
+    };
+    return backupDue(state, onlyIfChanged);
+  }
+}
+
+async function totalChanges(practice: Practice): Promise<number> {
+  const [row] = await practice.db.all<{ n: number }>("SELECT total_changes() AS n");
+  return row?.n ?? 0;
 }

@@ -49,6 +49,15 @@ describe("navigation guards", () => {
     expect(nav.history).toHaveLength(49);
   });
 
+  it("goes to a given screen when there is nothing to go back to", () => {
+    const nav = new Navigator({ facts: () => PRIVATE, moved: () => undefined });
+    nav.backOr({ name: "overview" });
+    expect([nav.route, nav.history]).toEqual([{ name: "overview" }, []]);
+    nav.go({ name: "tasks" });
+    nav.backOr({ name: "calendar" });
+    expect(nav.route).toEqual({ name: "overview" });
+  });
+
   it("titles screens with the mode's words", () => {
     expect(routeTitle({ name: "clients" }, SCHOOL)).toBe("Žiaci");
     expect(routeTitle({ name: "client", id: "1" }, CENTRE, "Jana Nová")).toBe("Deti › Jana Nová");
