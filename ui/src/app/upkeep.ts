@@ -15,9 +15,12 @@
 //   actions; saving the note being edited.
 // - backup: building and writing the backup archive; clearing raw copies;
 //   mirror copies; the online upload; the monthly restore test.
-// Also still to come: the journal integrity check reported after an unlock,
-// the upcoming-session notice on the timer, and opening the calendar without
-// the password.
+// Also still to come, outside these points: the journal integrity check
+// reported after an unlock; the upcoming-session notice on the timer;
+// opening the calendar without the password; deleting a catalogue; copying
+// through the secure clipboard; installing updates; and the prompts of quick
+// unlock and of its password check, which wait for a system that offers
+// quick unlock.
 import type { Practice } from "../practice/practice";
 
 export type UpkeepStep = (practice: Practice) => Promise<void>;
