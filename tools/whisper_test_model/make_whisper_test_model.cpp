@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
       shape.audio_ctx = audio_ctx;
     } else if (arg == "--audio-ctx" && i + 1 < argc) {
       std::string_view value = argv[++i];
-      auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), shape.audio_ctx);
+      auto [end, error] =
+          std::from_chars(value.data(), value.data() + value.size(), shape.audio_ctx);
       if (error != std::errc() || end != value.data() + value.size() || shape.audio_ctx < 1) {
         std::cerr << kUsage;
         return 2;

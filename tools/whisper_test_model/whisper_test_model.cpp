@@ -42,7 +42,8 @@ std::uint16_t to_half(float value) {
   float magnitude = std::fabs(value);
   if (magnitude < 6.103515625e-05f) return sign;  // below the normal range: zero is all we write
   int exponent = 0;
-  float mantissa = std::frexp(magnitude, &exponent);  // magnitude = mantissa * 2^exponent, mantissa in [0.5, 1)
+  float mantissa =
+      std::frexp(magnitude, &exponent);  // magnitude = mantissa * 2^exponent, mantissa in [0.5, 1)
   auto fraction = static_cast<std::uint32_t>(std::nearbyint((mantissa * 2.0f - 1.0f) * 1024.0f));
   int biased = exponent - 1 + 15;
   if (fraction == 1024) {
@@ -57,7 +58,8 @@ using SparseMatrix = std::map<int, std::vector<std::pair<int, float>>>;
 
 class ModelWriter {
  public:
-  explicit ModelWriter(const std::filesystem::path& file) : out_(file, std::ios::binary | std::ios::trunc) {}
+  explicit ModelWriter(const std::filesystem::path& file)
+      : out_(file, std::ios::binary | std::ios::trunc) {}
 
   bool finish() {
     out_.close();
@@ -66,7 +68,9 @@ class ModelWriter {
 
   void i32(std::int32_t value) { raw(&value, sizeof value); }
   void u32(std::uint32_t value) { raw(&value, sizeof value); }
-  void raw(const void* data, std::size_t size) { out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size)); }
+  void raw(const void* data, std::size_t size) {
+    out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
   void zeros(std::size_t size) {
     static const std::array<char, 1 << 16> kZeros{};
     while (size > 0) {
@@ -99,8 +103,9 @@ class ModelWriter {
   void matrix(const std::string& name, int columns, int rows, MatrixType type,
               const SparseMatrix& entries = {}) {
     header(name, type == MatrixType::f16 ? kTypeF16 : kTypeQ8_0, {columns, rows});
-    std::size_t row_bytes = type == MatrixType::f16 ? static_cast<std::size_t>(columns) * 2
-                                                    : static_cast<std::size_t>(columns / kQ8Block) * 34;
+    std::size_t row_bytes = type == MatrixType::f16
+                                ? static_cast<std::size_t>(columns) * 2
+                                : static_cast<std::size_t>(columns / kQ8Block) * 34;
     std::vector<float> dense(static_cast<std::size_t>(columns));
     int next_row = 0;
     for (const auto& [row, cells] : entries) {
@@ -183,8 +188,9 @@ void write_mlp(ModelWriter& out, const std::string& prefix, int state, MatrixTyp
   out.vector_f32(prefix + ".mlp_ln.weight", ones);
   out.vector_f32(prefix + ".mlp_ln.bias", zero);
   out.matrix(prefix + ".mlp.0.weight", state, 4 * state, type, up);
-  out.vector_f32(prefix + ".mlp.0.bias",
-                 up_bias.empty() ? std::vector<float>(static_cast<std::size_t>(4 * state), 0.0f) : up_bias);
+  out.vector_f32(
+      prefix + ".mlp.0.bias",
+      up_bias.empty() ? std::vector<float>(static_cast<std::size_t>(4 * state), 0.0f) : up_bias);
   out.matrix(prefix + ".mlp.2.weight", 4 * state, state, type, down);
   out.vector_f32(prefix + ".mlp.2.bias", zero);
 }
@@ -197,11 +203,13 @@ std::string write_sentence_model(const std::filesystem::path& file, const Whispe
   // Chain positions: "no timestamps" (the prompt's last token), the words, end of text.
   int chain_length = static_cast<int>(words.size()) + 2;
   if (words.empty()) return "the sentence is empty";
-  if (chain_length > shape.state) return "the sentence has more words than the model has dimensions";
+  if (chain_length > shape.state)
+    return "the sentence has more words than the model has dimensions";
   if (shape.matrices == MatrixType::q8_0 && shape.state % kQ8Block != 0) {
     return "Q8_0 needs a state size divisible by 32";
   }
-  if (shape.text_layers == 2) return "two text layers would make whisper.cpp treat the model as distilled";
+  if (shape.text_layers == 2)
+    return "two text layers would make whisper.cpp treat the model as distilled";
 
   std::vector<int> chain;
   chain.push_back(kNoTimestamps);
@@ -212,9 +220,9 @@ std::string write_sentence_model(const std::filesystem::path& file, const Whispe
   const int s = shape.state;
   const MatrixType type = shape.matrices;
   out.u32(kMagic);
-  for (int value : {kVocab, shape.audio_ctx, s, shape.heads, shape.audio_layers, shape.text_ctx, s,
-                    shape.heads, shape.text_layers, kMels,
-                    type == MatrixType::f16 ? kFileTypeF16 : kFileTypeQ8_0}) {
+  for (int value :
+       {kVocab, shape.audio_ctx, s, shape.heads, shape.audio_layers, shape.text_ctx, s, shape.heads,
+        shape.text_layers, kMels, type == MatrixType::f16 ? kFileTypeF16 : kFileTypeQ8_0}) {
     out.i32(value);
   }
 
@@ -250,7 +258,8 @@ std::string write_sentence_model(const std::filesystem::path& file, const Whispe
 
   // Chain position j lives in dimension j of the embedding.
   SparseMatrix embedding;
-  for (int j = 0; j < chain_length; ++j) embedding[chain[static_cast<std::size_t>(j)]] = {{j, kEmbedding}};
+  for (int j = 0; j < chain_length; ++j)
+    embedding[chain[static_cast<std::size_t>(j)]] = {{j, kEmbedding}};
   out.zeros_f32("decoder.positional_embedding", {s, shape.text_ctx});
   out.matrix("decoder.token_embedding.weight", s, kVocab, type, embedding);
   out.vector_f32("decoder.ln.weight", ones);
