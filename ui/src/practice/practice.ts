@@ -22,6 +22,8 @@ import { completeGuardianRows } from "./clients/guardians";
 import { checkJournal, type JournalCheck } from "./journal/check";
 import { chainLegacyJournal } from "./journal/legacy-chain";
 import { journalEntries, type JournalListEntry } from "./journal/listing";
+import { Notes } from "./notes/notes";
+import { Outlines } from "./outlines/outlines";
 import type { PracticeScope } from "./scope";
 import { vocabularyOf, type Vocabulary } from "./vocabulary";
 
@@ -45,6 +47,8 @@ const RESET_LOCK_MINUTES = 55;
 export class Practice implements PracticeScope {
   readonly sealed: SealedValues;
   readonly clients: Clients;
+  readonly notes: Notes;
+  readonly outlines: Outlines;
   private readonly generations: GenerationContext;
   private record: Settings = { ...SETTINGS_DEFAULTS };
   private roleList: readonly Role[] = [];
@@ -63,6 +67,8 @@ export class Practice implements PracticeScope {
       log: (tx, action, detail) => this.log(action, null, detail, tx),
     };
     this.clients = new Clients(this);
+    this.notes = new Notes(this, this.clients);
+    this.outlines = new Outlines(this);
   }
 
   /** Brings the database to the current schema and reads the settings. */

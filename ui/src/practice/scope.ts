@@ -24,6 +24,8 @@ export interface PracticeScope {
   readonly inspection: { readonly clientIds: readonly string[] | null } | null;
   /** The settings as last read. */
   readonly current: Readonly<Settings>;
+  /** Reads the settings again after writing them. */
+  reload(): Promise<unknown>;
   today(): string;
   stamp(): string;
   requireEditable(): void;
