@@ -141,7 +141,7 @@ export class Outlines {
   }
 
   /** Adds the outline a file holds as a new outline of the user. */
-  importFile(fileText: string): Promise<Outline> {
+  async importFile(fileText: string): Promise<Outline> {
     return this.save(readOutlineFile(fileText));
   }
 

@@ -111,7 +111,7 @@ describe.skipIf(hostMissing)("notes", () => {
     const input = { client_id: client.id, kind: "note" as const, date: "2026-12-13", appointment_id: "A1", text: "spolu", finished: false, joint: true };
 
     // The partner's key no longer works: nothing of the joint note may stay.
-    const [{ key }] = await practice.db.all<{ key: string }>("SELECT key_wrapped AS key FROM clients WHERE id = ?", [partner.id]);
+    const [{ key } = { key: "" }] = await practice.db.all<{ key: string }>("SELECT key_wrapped AS key FROM clients WHERE id = ?", [partner.id]);
     await practice.db.run("UPDATE clients SET key_wrapped = 'AAAA' WHERE id = ?", [partner.id]);
     await expect(practice.notes.save(input)).rejects.toBeDefined();
     expect(await practice.db.all("SELECT id FROM notes", [])).toEqual([]);
