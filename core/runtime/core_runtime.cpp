@@ -2,7 +2,9 @@
 
 #include "catalogs/catalog_commands.h"
 #include "desktop/desktop_commands.h"
+#include "dictation/dictation_commands.h"
 #include "generations/generation_commands.h"
+#include "platform/linux/curl_http_client.h"
 #include "platform/linux/secret_service_store.h"
 #include "platform/linux/xdg_paths.h"
 #include "sealing/sealing_commands.h"
@@ -23,6 +25,7 @@ CoreRuntime::Platform CoreRuntime::system_platform() {
   platform.opener = std::make_unique<platform::XdgOpener>();
   platform.disk = std::make_unique<platform::LinuxDiskInfo>();
   platform.environment = platform::process_environment();
+  platform.http = std::make_unique<platform::CurlHttpClient>();
   return platform;
 }
 
@@ -50,7 +53,9 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
                desktop::configured_web_sites(),
                {},
                {}},
-      scratch_{state_, scratch_state_, *platform_.random} {
+      scratch_{state_, scratch_state_, *platform_.random},
+      dictation_{dictation_state_, std::move(platform_.dictation), *platform_.paths,
+                 *platform_.files, *platform_.http, *platform_.clock, events_} {
   register_instance_commands(table_, instance_);
   vault::register_vault_commands(table_, vault_);
   sealing::register_sealing_commands(table_, vault_);
@@ -60,6 +65,7 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
   generations::register_generation_commands(table_, generations_);
   desktop::register_desktop_commands(table_, desktop_);
   scratch::register_scratch_commands(table_, scratch_);
+  dictation::register_dictation_commands(table_, dictation_);
 }
 
 Result<std::unique_ptr<CoreRuntime>> CoreRuntime::start(Platform platform, EventSink& events) {

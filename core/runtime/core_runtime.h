@@ -10,12 +10,15 @@
 #include "crypto/argon2id.h"
 #include "database/database_commands.h"
 #include "desktop/desktop_services.h"
+#include "dictation/dictation_services.h"
+#include "dictation/dictation_state.h"
 #include "generations/generation_services.h"
 #include "instance/instance_lock.h"
 #include "keyfile/key_file.h"
 #include "platform/clock.h"
 #include "platform/credential_store.h"
 #include "platform/file_system.h"
+#include "platform/http_client.h"
 #include "platform/key_credentials.h"
 #include "platform/paths.h"
 #include "platform/random.h"
@@ -48,7 +51,10 @@ class CoreRuntime {
     std::unique_ptr<platform::DiskInfo> disk;
     platform::WindowFocus* window = nullptr;
     platform::Environment environment;
+    std::unique_ptr<platform::HttpClient> http;
     crypto::Argon2idParams new_password_kdf = keyfile::kNewPasswordKdf;
+    // The speech models and their download server; tests bring their own.
+    dictation::DictationConfig dictation;
   };
 
   // The product's services on this system.
@@ -80,6 +86,8 @@ class CoreRuntime {
   generations::GenerationServices generations_;
   desktop::DesktopServices desktop_;
   scratch::ScratchServices scratch_;
+  dictation::DictationState dictation_state_;
+  dictation::DictationServices dictation_;
   CommandTable table_;
   WorkerPool pool_;
   Dispatcher dispatcher_{table_, pool_};
