@@ -22,6 +22,7 @@ import { completeGuardianRows } from "./clients/guardians";
 import { checkJournal, type JournalCheck } from "./journal/check";
 import { chainLegacyJournal } from "./journal/legacy-chain";
 import { journalEntries, type JournalListEntry } from "./journal/listing";
+import { Completeness } from "./completeness/completeness";
 import { Notes } from "./notes/notes";
 import { Outlines } from "./outlines/outlines";
 import type { PracticeScope } from "./scope";
@@ -49,6 +50,7 @@ export class Practice implements PracticeScope {
   readonly clients: Clients;
   readonly notes: Notes;
   readonly outlines: Outlines;
+  readonly completeness: Completeness;
   private readonly generations: GenerationContext;
   private record: Settings = { ...SETTINGS_DEFAULTS };
   private roleList: readonly Role[] = [];
@@ -69,6 +71,7 @@ export class Practice implements PracticeScope {
     this.clients = new Clients(this);
     this.notes = new Notes(this, this.clients);
     this.outlines = new Outlines(this);
+    this.completeness = new Completeness(this);
   }
 
   /** Brings the database to the current schema and reads the settings. */
