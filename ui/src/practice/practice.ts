@@ -23,6 +23,7 @@ import { checkJournal, type JournalCheck } from "./journal/check";
 import { chainLegacyJournal } from "./journal/legacy-chain";
 import { journalEntries, type JournalListEntry } from "./journal/listing";
 import { Completeness } from "./completeness/completeness";
+import { Imports } from "./imports";
 import { Notes } from "./notes/notes";
 import { Outlines } from "./outlines/outlines";
 import type { PracticeScope } from "./scope";
@@ -51,6 +52,7 @@ export class Practice implements PracticeScope {
   readonly notes: Notes;
   readonly outlines: Outlines;
   readonly completeness: Completeness;
+  readonly imports: Imports;
   private readonly generations: GenerationContext;
   private record: Settings = { ...SETTINGS_DEFAULTS };
   private roleList: readonly Role[] = [];
@@ -72,6 +74,7 @@ export class Practice implements PracticeScope {
     this.notes = new Notes(this, this.clients);
     this.outlines = new Outlines(this);
     this.completeness = new Completeness(this);
+    this.imports = new Imports(this, this.clients, this.notes);
   }
 
   /** Brings the database to the current schema and reads the settings. */

@@ -130,12 +130,13 @@ export class Clients {
     return guardiansOf(this.scope.db, clientId, includeEnded);
   }
 
-  async create(input: ClientInput, options: NewClientOptions = {}): Promise<ClientRow> {
+  /** Creates a client with a key of its own; inside a running transaction (an import) pass its scope as `db`. */
+  async create(input: ClientInput, options: NewClientOptions = {}, db: Connection = this.scope.db): Promise<ClientRow> {
     this.scope.requireEditable();
     const client = checkClient(input, this.scope.today(), this.scope.words, this.scope.school);
     const id = ulid(this.scope.clock);
     const key = await this.scope.vault.newClientKey(id);
-    return transaction(this.scope.db, async (tx) => {
+    return transaction(db, async (tx) => {
       await this.requireSchool(tx, client.school_id);
       await this.requirePartner(tx, client.partner_id);
       const today = this.scope.today();

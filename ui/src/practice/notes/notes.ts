@@ -179,6 +179,22 @@ export class Notes {
     return stored.id;
   }
 
+  /**
+   * A record carried over from another program: stored finished, as it was
+   * written there; the import journals all its records at once.
+   */
+  async insertImported(tx: Connection, note: Omit<NoteInput, "id" | "finished" | "joint" | "close">): Promise<string> {
+    const id = ulid(this.scope.clock);
+    const sealed = await this.scope.sealed.seal(tx, clientOwner(note.client_id), note.kind, id, note.text);
+    const now = this.scope.stamp();
+    await tx.run(
+      "INSERT INTO notes (id, client_id, appointment_id, kind, date, sealed, finished, created_at, updated_at, key_gen) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, 0)",
+      [id, note.client_id, note.appointment_id ?? null, note.kind, note.date, sealed, now, now],
+    );
+    await this.clients.touchContact(note.client_id, note.date, tx);
+    return id;
+  }
+
   private async keepVersion(tx: Connection, stored: StoredNote, oldText: string, reason: string, now: string): Promise<void> {
     const [highest] = await tx.all<{ n: number | null }>("SELECT max(version) AS n FROM note_versions WHERE note_id = ?", [stored.id]);
     const version = (highest?.n ?? 0) + 1;
