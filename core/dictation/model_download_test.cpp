@@ -87,6 +87,30 @@ TEST_F(ModelDownloadTest, DownloadsChecksStampsAndReportsProgress) {
   EXPECT_EQ(status["downloading"], false);
 }
 
+TEST_F(ModelDownloadTest, TheModelIsOnDiskBeforeItsNameAndItsNameBeforeTheStamp) {
+  server.serve(std::string(kPath), 200, fixture_bytes());
+  ASSERT_EQ(code_of(harness.call("dictation_download")), "ok");
+  EXPECT_EQ(harness.files().steps(),
+            (std::vector<std::string>{
+                "rename ggml-whisper-small-sk-q8_0.bin.part ggml-whisper-small-sk-q8_0.bin",
+                "sync modely",
+                "write ggml-whisper-small-sk-q8_0.bin.overene.tmp",
+                "rename ggml-whisper-small-sk-q8_0.bin.overene.tmp "
+                "ggml-whisper-small-sk-q8_0.bin.overene",
+                "sync modely",
+            }));
+}
+
+TEST_F(ModelDownloadTest, AFailedRenameIsAPathErrorAndLeavesNothing) {
+  server.serve(std::string(kPath), 200, fixture_bytes());
+  harness.files().stop_at_step(0);
+  Outcome outcome = harness.call("dictation_download");
+  EXPECT_EQ(code_of(outcome), "path");
+  expect_no_download_left();
+  EXPECT_FALSE(fs::exists(model_file()));
+  EXPECT_FALSE(harness.services().state.is_verified(ModelKind::fast));
+}
+
 TEST_F(ModelDownloadTest, DigestsCompareWithoutCase) {
   server.serve(std::string(kPath), 200, fixture_bytes());
   for (char& c : harness.fast_entry().sha256)

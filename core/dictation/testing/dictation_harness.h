@@ -16,6 +16,7 @@
 #include "dictation/dictation_services.h"
 #include "dictation/file_digest.h"
 #include "dictation/testing/scripted_clock.h"
+#include "fileio/testing/faulty_file_system.h"
 #include "platform/linux/curl_http_client.h"
 #include "platform/linux/xdg_paths.h"
 #include "testing/outcomes.h"
@@ -70,8 +71,8 @@ inline ModelTable loopback_table(std::string server) {
 }
 
 // The dictation commands on their own, on a temporary data folder, with the
-// real file system, the real HTTP client and a scripted clock, reached
-// through the real dispatcher as a transport would reach them.
+// real file system (faults on request), the real HTTP client and a scripted
+// clock, reached through the real dispatcher as a transport would reach them.
 class DictationHarness {
  public:
   explicit DictationHarness(ModelTable table = loopback_table("http://127.0.0.1:9"))
@@ -130,6 +131,8 @@ class DictationHarness {
   DictationServices& services() { return core_->services; }
   const Dispatcher& dispatcher() const { return core_->dispatcher; }
   void wait_idle() { core_->pool.wait_idle(); }
+  // The file system the commands use: the real one, with faults on request.
+  talvoris::testing::FaultyFileSystem& files() { return files_; }
   ScriptedClock& clock() { return clock_; }
   RecordedEvents& events() { return events_; }
 
@@ -155,7 +158,8 @@ class DictationHarness {
 
   talvoris::testing::TempFolder home_;
   platform::XdgPaths paths_;
-  platform::SystemFileSystem files_;
+  platform::SystemFileSystem system_files_;
+  talvoris::testing::FaultyFileSystem files_{system_files_};
   platform::CurlHttpClient http_;
   ScriptedClock clock_;
   RecordedEvents events_;
