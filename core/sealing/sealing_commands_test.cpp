@@ -4,29 +4,17 @@
 
 #include "encoding/base64.h"
 #include "sealing/prepared_message.h"
+#include "testing/outcomes.h"
 #include "testing/test_core.h"
 
 namespace talvoris {
 namespace {
 
+using testing::args;
+using testing::code_of;
+using testing::message_of;
+
 constexpr std::string_view kPassword = "správne heslo 1";
-
-Json args(std::initializer_list<std::pair<const char*, Json>> members) {
-  Json object = Json::object();
-  for (const auto& [name, value] : members) object[name] = value;
-  return object;
-}
-
-std::string code_of(const Outcome& outcome) {
-  if (std::holds_alternative<Json>(outcome)) return "ok";
-  if (auto* error = std::get_if<Error>(&outcome)) return std::string(error->code);
-  return "rejected: " + std::get<Rejection>(outcome).text;
-}
-
-std::string message_of(const Outcome& outcome) {
-  auto* error = std::get_if<Error>(&outcome);
-  return error ? error->message : "";
-}
 
 class SealingTest : public ::testing::Test {
  protected:

@@ -1,32 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "encoding/base64.h"
+#include "testing/outcomes.h"
 #include "testing/test_core.h"
 
 namespace talvoris {
 namespace {
 
+using testing::args;
+using testing::code_of;
+using testing::message_of;
+
 using std::chrono::seconds;
 
 constexpr std::string_view kPassword = "správne heslo 1";
 const std::vector<std::uint8_t> kRecoverySecret = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-
-Json args(std::initializer_list<std::pair<const char*, Json>> members) {
-  Json object = Json::object();
-  for (const auto& [name, value] : members) object[name] = value;
-  return object;
-}
-
-std::string code_of(const Outcome& outcome) {
-  if (std::holds_alternative<Json>(outcome)) return "ok";
-  if (auto* error = std::get_if<Error>(&outcome)) return std::string(error->code);
-  return "rejected: " + std::get<Rejection>(outcome).text;
-}
-
-std::string message_of(const Outcome& outcome) {
-  auto* error = std::get_if<Error>(&outcome);
-  return error ? error->message : "";
-}
 
 class ShareCommandsTest : public ::testing::Test {
  protected:
