@@ -101,6 +101,11 @@ export class Backend {
     return (await this.call("trusted_split", { current })) as string[];
   }
 
+  /** Writes a text file of that name into the documents folder; resolves with its path. */
+  async fileSave(name: string, contents: string): Promise<string> {
+    return (await this.call("file_save", { name, contents })) as string;
+  }
+
   /** The recovery secret joined from two or more shares; the caller zeroes it. */
   async trustedCombine(parts: readonly string[]): Promise<Uint8Array> {
     return base64ToBytes((await this.call("trusted_combine", { parts })) as string);

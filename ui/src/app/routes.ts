@@ -1,5 +1,6 @@
 // The screens of the ready practice, their titles and the rules that turn a
 // requested screen into one the practice may show.
+import type { NoteKind } from "../practice/vocabulary";
 import { modeWords } from "./mode-words";
 import type { PracticeFacts } from "./practice-facts";
 import { normalizePane } from "./settings-panes";
@@ -10,7 +11,8 @@ export type Route =
   | { readonly name: "calendar" | "clients" | "invoices" | "centerInvoices" | "overview" | "requests" }
   | { readonly name: "groups" | "book" | "tasks" | "library" | "evupp" }
   | { readonly name: "client"; readonly id: string; readonly tab?: ClientTab }
-  | { readonly name: "note"; readonly clientId: string; readonly noteId: string }
+  /** A note by its id, or a new note of a kind. */
+  | { readonly name: "note"; readonly clientId: string; readonly noteId?: string; readonly kind?: NoteKind }
   | { readonly name: "group"; readonly id: string }
   | { readonly name: "search"; readonly query: string }
   | { readonly name: "settings"; readonly pane: string; readonly section?: string };

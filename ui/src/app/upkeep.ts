@@ -12,7 +12,7 @@
 //   shared centre cases; queued feedback.
 // - beforeLeave, before a lock or a catalogue switch: waiting for a running
 //   data replacement (synchronisation, restore); carrying out deferred
-//   actions; saving the note being edited.
+//   actions.
 // - backup: building and writing the backup archive; clearing raw copies;
 //   mirror copies; the online upload; the monthly restore test.
 // Also still to come, outside these points: the journal integrity check
@@ -22,6 +22,7 @@
 // unlock and of its password check, which wait for a system that offers
 // quick unlock.
 import type { Practice } from "../practice/practice";
+import { openNote } from "./open-note";
 
 export type UpkeepStep = (practice: Practice) => Promise<void>;
 
@@ -40,4 +41,10 @@ export interface Upkeep {
   readonly backup: BackupWriter | null;
 }
 
-export const programUpkeep: Upkeep = { attached: [], unlocked: [], background: [], beforeLeave: [], backup: null };
+export const programUpkeep: Upkeep = {
+  attached: [],
+  unlocked: [],
+  background: [],
+  beforeLeave: [() => openNote.saveNow()],
+  backup: null,
+};

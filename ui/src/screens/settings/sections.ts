@@ -4,6 +4,7 @@ import type { Component } from "svelte";
 import VersionSection from "./about/VersionSection.svelte";
 import ReadabilitySection from "./appearance/ReadabilitySection.svelte";
 import ThemeSection from "./appearance/ThemeSection.svelte";
+import OutlinesSection from "./care/OutlinesSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
 import LockSection from "./security/LockSection.svelte";
 import PasswordSection from "./security/PasswordSection.svelte";
@@ -13,6 +14,7 @@ import TrustedSection from "./security/TrustedSection.svelte";
 
 const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = {
   practice: { catalog: CatalogSection },
+  care: { notetemplates: OutlinesSection },
   security: {
     password: PasswordSection,
     recovery: RecoverySection,

@@ -1,0 +1,33 @@
+// How clients are named and found on the screens: the full name with its
+// titles, and a search by the beginnings of name words, without regard to
+// case or accents.
+import type { ClientRow } from "../practice/clients/clients";
+
+export function clientName(client: Pick<ClientRow, "title_before" | "first_name" | "last_name" | "title_after">): string {
+  const main = [client.title_before, client.first_name, client.last_name].filter((part) => part !== "").join(" ");
+  return client.title_after === "" ? main : `${main}, ${client.title_after}`;
+}
+
+/** Lower case without diacritics: "Šťastná" → "stastna". */
+export function folded(text: string): string {
+  return text.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase();
+}
+
+/** Whether every word of the query starts a word of the client's name. */
+export function matchesName(client: Pick<ClientRow, "first_name" | "last_name">, query: string): boolean {
+  const words = folded(`${client.first_name} ${client.last_name}`).split(/[\s-]+/);
+  return folded(query)
+    .split(/\s+/)
+    .filter((word) => word !== "")
+    .every((word) => words.some((name) => name.startsWith(word)));
+}
+
+/** The client first in the list of recently opened ones, at most five. */
+export function withRecent(recent: readonly string[], clientId: string): string[] {
+  return [clientId, ...recent.filter((id) => id !== clientId)].slice(0, 5);
+}
+
+/** Pins a client or takes the pin away; at most eight stay pinned. */
+export function togglePinned(pinned: readonly string[], clientId: string): string[] {
+  return pinned.includes(clientId) ? pinned.filter((id) => id !== clientId) : [...pinned, clientId].slice(-8);
+}

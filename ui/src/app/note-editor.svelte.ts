@@ -1,0 +1,306 @@
+// The state of the note being written: its parts along an outline, the free
+// text, the date. Unfinished notes save themselves 2 s after the last
+// keystroke; edits of a finished note are kept as a sealed draft until the
+// user saves them with a reason.
+import type { TextQuestion } from "./dialogs.svelte";
+import { FieldError } from "../practice/errors";
+import { localStamp } from "../practice/local-time";
+import { noteDocument, noteText, type NoteDocument } from "../practice/notes/note-document";
+import { noteTexts, type NoteVersion, type OpenedNote } from "../practice/notes/note-rows";
+import { isLawField, type Outline } from "../practice/outlines/outline";
+import type { Practice } from "../practice/practice";
+import { fillLabel, type NoteKind } from "../practice/vocabulary";
+
+export const AUTOSAVE_MS = 2000;
+
+export const editorTexts = {
+  saved: (time: string) => `Uložené o ${time}.`,
+  draftKept: (time: string) => `Rozpísaná oprava je odložená (${time}). Zápis sa zmení, až keď ju uložíte s dôvodom.`,
+  draftRestored: (time: string) => `Pokračujete v rozpísanej oprave z ${time}.`,
+  reasonTitle: "Oprava uzavretého zápisu",
+  reasonLabel: "Dôvod opravy",
+  incompleteTitle: "Uzavrieť zápis vedome neúplný",
+  commentLabel: "Prečo zápis uzatvárate bez týchto častí",
+  finished: "Zápis je uzavretý.",
+  unchanged: "Nič sa nezmenilo.",
+};
+
+export interface EditablePart {
+  readonly id: string;
+  readonly label: string;
+  readonly hint: string;
+  readonly required: boolean;
+  value: string;
+}
+
+export interface EditorPorts {
+  askText(question: TextQuestion): Promise<string | null>;
+  /** Runs `work` after `ms`; the result cancels it. */
+  schedule(work: () => void, ms: number): () => void;
+}
+
+const timeOf = (stamp: string) => stamp.slice(11, 16);
+
+export class NoteEditor {
+  loaded = $state(false);
+  noteId = $state<string | null>(null);
+  finished = $state(false);
+  outlineId = $state("");
+  outlineName = $state("");
+  parts = $state<EditablePart[]>([]);
+  text = $state("");
+  date = $state("");
+  notPsychotherapy = $state(false);
+  status = $state("");
+  errors = $state.raw<Readonly<Record<string, string>>>({});
+  error = $state("");
+  versions = $state.raw<readonly NoteVersion[]>([]);
+  outlines = $state.raw<readonly Outline[]>([]);
+  draftReason = "";
+  kind = $state<NoteKind>("note");
+
+  private stored: { text: string; date: string } | null = null;
+  private cancelAutosave: (() => void) | null = null;
+  private queue: Promise<unknown> = Promise.resolve();
+  private appointmentId: string | null = null;
+
+  constructor(
+    private readonly practice: Practice,
+    private readonly ports: EditorPorts,
+    readonly clientId: string,
+    kind: NoteKind,
+  ) {
+    this.kind = kind;
+  }
+
+  /** Opens a note, or starts a new one along the kind's default outline. */
+  async load(noteId: string | null): Promise<void> {
+    if (noteId === null) {
+      this.outlines = await this.practice.outlines.forPicker(this.kind);
+      this.date = this.practice.today();
+      const first = await this.practice.outlines.defaultFor(this.kind);
+      this.useOutline(first === null ? null : await this.practice.outlines.outline(first));
+    } else {
+      const note = await this.practice.notes.read(noteId);
+      if (note === null) throw new FieldError("id", noteTexts.missing);
+      this.show(note);
+      await this.restoreDraft(note);
+      this.versions = await this.practice.notes.versions(noteId);
+    }
+    this.loaded = true;
+  }
+
+  /** Whether the note asks about psychotherapy: a private psychological practice writing the law parts. */
+  get asksPsychotherapy(): boolean {
+    return this.practice.mode === "private" && !this.practice.coach && this.parts.some((part) => isLawField(part.id));
+  }
+
+  /** A new note that nothing was typed into yet may switch its outline. */
+  get mayChangeOutline(): boolean {
+    return this.noteId === null && this.text.trim() === "" && this.parts.every((part) => part.value === (this.presets.get(part.id) ?? ""));
+  }
+
+  private presets = new Map<string, string>();
+
+  async chooseOutline(id: string): Promise<void> {
+    this.useOutline(id === "" ? null : await this.practice.outlines.outline(id));
+  }
+
+  private useOutline(outline: Outline | null): void {
+    this.outlineId = outline?.id ?? "";
+    this.outlineName = outline?.name ?? "";
+    const words = this.practice.words;
+    this.presets = new Map(outline?.fields.map((field) => [field.id, field.value ?? ""]) ?? []);
+    this.parts = (outline?.fields ?? []).map((field) => ({
+      id: field.id,
+      label: fillLabel(field.label, words),
+      hint: fillLabel(field.hint ?? "", words),
+      required: field.required === true,
+      value: field.value ?? "",
+    }));
+  }
+
+  private show(note: OpenedNote): void {
+    this.noteId = note.id;
+    this.kind = note.kind;
+    this.finished = note.finished === 1;
+    this.appointmentId = note.appointment_id;
+    this.stored = { text: note.text, date: note.date };
+    this.showText(note.text, note.date);
+  }
+
+  private showText(text: string, date: string): void {
+    this.date = date;
+    const document = noteDocument(text);
+    if (document === null) {
+      this.outlineId = "";
+      this.outlineName = "";
+      this.parts = [];
+      this.text = text;
+      return;
+    }
+    this.outlineId = document.template;
+    this.outlineName = document.templateName;
+    this.parts = document.fields.map((part) => ({ id: part.id, label: part.label, hint: "", required: part.required === true, value: part.value }));
+    this.text = document.text;
+    this.notPsychotherapy = document.psychotherapy === false;
+  }
+
+  private async restoreDraft(note: OpenedNote): Promise<void> {
+    const draft = await this.practice.notes.draft(note.id);
+    if (draft === null) return;
+    this.showText(draft.text, draft.date || note.date);
+    this.draftReason = draft.reason;
+    this.status = editorTexts.draftRestored(timeOf(draft.saved_at));
+  }
+
+  /** The text as it is stored: the document of the parts, or the free text alone. */
+  composed(): string {
+    if (this.outlineId === "" && this.parts.length === 0) return this.text;
+    const document: NoteDocument = {
+      template: this.outlineId,
+      templateName: this.outlineName,
+      fields: this.parts.map((part) => ({ id: part.id, label: part.label, value: part.value, ...(part.required ? { required: true } : {}) })),
+      text: this.text,
+      ...(this.asksPsychotherapy && this.notPsychotherapy ? { psychotherapy: false } : {}),
+    };
+    return noteText(document);
+  }
+
+  private get isEmpty(): boolean {
+    return this.text.trim() === "" && this.parts.every((part) => part.value.trim() === "" || part.value === this.presets.get(part.id));
+  }
+
+  private get changed(): boolean {
+    return this.stored === null || this.stored.text !== this.composed() || this.stored.date !== this.date;
+  }
+
+  /** Something was typed: the note saves itself after a pause. */
+  edited(): void {
+    this.cancelAutosave?.();
+    this.cancelAutosave = this.ports.schedule(() => void this.autosave(), AUTOSAVE_MS);
+  }
+
+  /** Saves what an autosave keeps: an unfinished note as it is, the edits of a finished one as its draft. */
+  autosave(): Promise<void> {
+    this.cancelAutosave?.();
+    this.cancelAutosave = null;
+    return this.inTurn(async () => {
+      if (!this.changed) return;
+      if (this.finished) {
+        const savedAt = await this.practice.notes.saveDraft(this.noteId!, { text: this.composed(), date: this.date, reason: this.draftReason });
+        this.status = editorTexts.draftKept(timeOf(savedAt));
+        return;
+      }
+      if (this.noteId === null && this.isEmpty) {
+        this.status = noteTexts.empty;
+        return;
+      }
+      await this.store(false);
+    });
+  }
+
+  /** Ctrl+S: saves the note; a finished one only with a reason. */
+  save(): Promise<void> {
+    this.cancelAutosave?.();
+    return this.inTurn(async () => {
+      if (this.finished) {
+        await this.correct();
+        return;
+      }
+      if (this.noteId === null && this.isEmpty) {
+        this.status = noteTexts.empty;
+        return;
+      }
+      await this.store(false);
+    });
+  }
+
+  /** Ctrl+Enter: finishes the note; when parts are missing, only knowingly, with a comment. */
+  finish(): Promise<void> {
+    this.cancelAutosave?.();
+    return this.inTurn(async () => {
+      if (this.finished) {
+        await this.correct();
+        return;
+      }
+      try {
+        await this.store(true);
+      } catch (error) {
+        if (!(error instanceof FieldError) || error.field !== "incomplete") throw error;
+        const comment = await this.ports.askText({
+          title: editorTexts.incompleteTitle,
+          label: `${error.message} ${editorTexts.commentLabel}`,
+          required: true,
+        });
+        if (comment === null) {
+          this.error = error.message;
+          return;
+        }
+        await this.store(true, { close: { incomplete: comment } });
+      }
+      this.status = fillLabel(editorTexts.finished, this.practice.words);
+    });
+  }
+
+  private async correct(): Promise<void> {
+    if (!this.changed) {
+      this.status = editorTexts.unchanged;
+      return;
+    }
+    const reason = await this.ports.askText({
+      title: editorTexts.reasonTitle,
+      label: editorTexts.reasonLabel,
+      value: this.draftReason,
+      required: true,
+    });
+    if (reason === null) return;
+    await this.store(true, { reason });
+    this.draftReason = "";
+    this.versions = await this.practice.notes.versions(this.noteId!);
+  }
+
+  private async store(finished: boolean, extra: { reason?: string; close?: { incomplete: string } } = {}): Promise<void> {
+    const text = this.composed();
+    const id = await this.practice.notes.save({
+      ...(this.noteId === null ? {} : { id: this.noteId }),
+      client_id: this.clientId,
+      appointment_id: this.appointmentId,
+      kind: this.kind,
+      date: this.date,
+      text,
+      finished,
+      ...extra,
+    });
+    this.noteId = id;
+    this.finished = finished;
+    this.stored = { text, date: this.date };
+    this.status = editorTexts.saved(timeOf(localStamp(this.practice.clock.now())));
+  }
+
+  // One save at a time; a failure shows at its field or above the note, and the next save may still run.
+  private inTurn(work: () => Promise<void>): Promise<void> {
+    const run = this.queue.then(async () => {
+      this.errors = {};
+      this.error = "";
+      try {
+        await work();
+      } catch (error) {
+        if (error instanceof FieldError && error.field !== "incomplete" && error.field !== "id") this.errors = { [error.field]: error.message };
+        else this.error = error instanceof Error ? error.message : String(error);
+      }
+    });
+    this.queue = run;
+    return run;
+  }
+
+  /** The screen closes: pending typing is saved, then nothing of the note is kept here. */
+  async close(): Promise<void> {
+    if (this.cancelAutosave !== null) await this.autosave();
+    await this.queue;
+    this.parts = [];
+    this.text = "";
+    this.versions = [];
+    this.stored = null;
+  }
+}
