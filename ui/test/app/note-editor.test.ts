@@ -1,0 +1,96 @@
+// The note editor's rules against the real core, with the autosave timer in
+// the test's hand: a pause saves an unfinished note, edits of a finished one
+// wait in its draft until saved with a reason, and a note with missing parts
+// is finished only with a comment.
+import { describe, expect, it } from "vitest";
+import type { TextQuestion } from "../../src/app/dialogs.svelte";
+import { AUTOSAVE_MS, NoteEditor } from "../../src/app/note-editor.svelte";
+import { noteTexts } from "../../src/practice/notes/note-rows";
+import { Practice } from "../../src/practice/practice";
+import { hostMissing } from "../host";
+import { practiceHosts, SettableClock } from "../practice/practice-host";
+
+class Pending {
+  work: (() => void) | null = null;
+  delay = 0;
+  schedule = (work: () => void, ms: number) => {
+    this.work = work;
+    this.delay = ms;
+    return () => {
+      if (this.work === work) this.work = null;
+    };
+  };
+}
+
+describe.skipIf(hostMissing)("note editor", () => {
+  const start = practiceHosts();
+
+  async function setUp(answers: (string | null)[] = []) {
+    const { db, vault } = await start();
+    const clock = new SettableClock(new Date(2026, 11, 13, 9, 30));
+    const practice = await Practice.open(db, vault, clock);
+    const client = await practice.clients.create({ first_name: "Jana", last_name: "Nová" });
+    const timer = new Pending();
+    const asked: TextQuestion[] = [];
+    const ports = {
+      schedule: timer.schedule,
+      askText: async (question: TextQuestion) => {
+        asked.push(question);
+        return answers.shift() ?? null;
+      },
+    };
+    return { practice, client, timer, asked, open: () => new NoteEditor(practice, ports, client.id, "note") };
+  }
+
+  it("saves an unfinished note after a pause, but not an empty one", async () => {
+    const { practice, client, timer, open } = await setUp();
+    const editor = open();
+    await editor.load(null);
+    expect(editor.outlineId).toBe("law");
+    editor.edited();
+    expect(timer.delay).toBe(AUTOSAVE_MS);
+    timer.work!();
+    await editor.autosave();
+    expect(editor.status).toBe(noteTexts.empty);
+    expect(await practice.notes.list(client.id)).toEqual([]);
+
+    editor.parts.find((part) => part.id === "content")!.value = "Rozhovor o škole.";
+    editor.edited();
+    timer.work!();
+    await editor.close();
+    const [note] = await practice.notes.texts(client.id);
+    expect(note).toMatchObject({ finished: 0, date: "2026-12-13" });
+    expect(JSON.parse(note!.text)).toMatchObject({ template: "law", fields: expect.arrayContaining([expect.objectContaining({ id: "content", value: "Rozhovor o škole." })]) });
+    expect(editor.parts).toEqual([]);
+  });
+
+  it("finishes knowingly with a comment, keeps corrections in a draft, and saves them with a reason", async () => {
+    const { practice, client, timer, asked, open } = await setUp(["bez termínu v kalendári", "preklep"]);
+    const editor = open();
+    await editor.load(null);
+    for (const part of editor.parts) part.value = "vyplnené";
+    await editor.finish();
+    expect(asked[0]!.label).toContain("V zápise chýba: čas sedenia");
+    expect(editor.finished).toBe(true);
+    const id = editor.noteId!;
+    expect(await practice.notes.closing(id)).toMatchObject({ note: "bez termínu v kalendári" });
+
+    const again = open();
+    await again.load(id);
+    again.text = "doplnené neskôr";
+    again.edited();
+    timer.work!();
+    await again.autosave();
+    expect((await practice.notes.draft(id))?.text).toContain("doplnené neskôr");
+    expect((await practice.notes.read(id))?.text).not.toContain("doplnené neskôr");
+
+    const reopened = open();
+    await reopened.load(id);
+    expect(reopened.text).toBe("doplnené neskôr");
+    await reopened.save();
+    expect(asked[1]!.title).toBe("Oprava uzavretého zápisu");
+    expect(reopened.versions.map((version) => version.reason)).toEqual(["preklep"]);
+    expect(await practice.notes.draft(id)).toBeNull();
+    expect((await practice.notes.read(id))?.text).toContain("doplnené neskôr");
+  });
+});
