@@ -16,6 +16,14 @@ constexpr std::size_t kMessageCharacters = 200;
 std::mutex ring_mutex;
 std::deque<std::string> ring;
 
+void keep(std::string_view text) {
+  std::string message = first_characters(trim(text), kMessageCharacters);
+  if (message.empty()) return;
+  std::lock_guard lock(ring_mutex);
+  ring.push_back(std::move(message));
+  if (ring.size() > kCapacity) ring.pop_front();
+}
+
 void on_library_log(ggml_log_level level, const char* text, void*) {
   if (text == nullptr) return;
   if (level != GGML_LOG_LEVEL_WARN && level != GGML_LOG_LEVEL_ERROR) return;
@@ -30,14 +38,6 @@ void install_hook() {
     whisper_log_set(&on_library_log, nullptr);
     ggml_log_set(&on_library_log, nullptr);
   });
-}
-
-void keep(std::string_view text) {
-  std::string message = first_characters(trim(text), kMessageCharacters);
-  if (message.empty()) return;
-  std::lock_guard lock(ring_mutex);
-  ring.push_back(std::move(message));
-  if (ring.size() > kCapacity) ring.pop_front();
 }
 
 void clear() {

@@ -8,13 +8,11 @@
 // parallel transcriptions can mix.
 namespace talvoris::dictation::library_messages {
 
-// Routes the libraries' log into the ring. Only the first call does anything;
-// after it nothing of theirs reaches the standard error stream.
+// Routes the libraries' warnings and errors into the ring (trimmed, at most
+// 200 characters each, the oldest dropped beyond 24) and drops the rest. Only
+// the first call does anything; after it nothing of theirs reaches the
+// standard error stream.
 void install_hook();
-
-// Adds one message as the hook would: trimmed, at most 200 characters, the
-// oldest dropped beyond 24. Empty messages are ignored.
-void keep(std::string_view text);
 
 void clear();
 // Empties the ring and returns its messages joined with " | ".
