@@ -65,7 +65,7 @@ describe.skipIf(hostMissing)("note editor", () => {
   });
 
   it("finishes knowingly with a comment, keeps corrections in a draft, and saves them with a reason", async () => {
-    const { practice, client, timer, asked, open } = await setUp(["bez termínu v kalendári", "preklep"]);
+    const { practice, timer, asked, open } = await setUp(["bez termínu v kalendári", "preklep"]);
     const editor = open();
     await editor.load(null);
     for (const part of editor.parts) part.value = "vyplnené";
