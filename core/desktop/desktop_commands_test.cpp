@@ -124,6 +124,15 @@ TEST_F(DesktopTest, DiskSpaceCountsTheCatalogueWithoutFollowingLinks) {
   EXPECT_EQ(result["backupFree"], result["dataFree"]) << "the backup folder's parent is used";
 }
 
+TEST_F(DesktopTest, WindowActivationRecordsTheFocusForSupport) {
+  ASSERT_EQ(code_of(core.call("window_activate")), "ok");
+  std::string log = file_text(core.data_folder() / "diktovanie-zaznam.txt");
+  EXPECT_NE(log.find("fokus pri štarte: pred [popredie Okno · aktívne Okno · klávesnica WebView] · "
+                     "okno ok · webview ok · po [popredie Okno · aktívne Okno · klávesnica WebView]"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(DesktopTest, EncryptionStatusNeverFailsAndInfoNamesTheVersions) {
   Json status = std::get<Json>(core.call("disk_encryption_status"));
   EXPECT_EQ(status["drive"], "/");

@@ -15,6 +15,7 @@
 #include "platform/disk_info.h"
 #include "platform/opener.h"
 #include "platform/timer.h"
+#include "platform/window_focus.h"
 
 // Named test doubles of the desktop services, for tests and the host's test
 // mode. None of them touches the real desktop.
@@ -128,6 +129,14 @@ class RecordingOpener final : public Opener {
  private:
   std::mutex mutex_;
   std::vector<std::string> opened_;
+};
+
+// A window that always takes the focus and says so.
+class FocusedWindow final : public WindowFocus {
+ public:
+  std::string describe() override { return "popredie Okno · aktívne Okno · klávesnica WebView"; }
+  bool activate_window() override { return true; }
+  bool focus_web_view() override { return true; }
 };
 
 }  // namespace talvoris::platform

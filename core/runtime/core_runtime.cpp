@@ -56,6 +56,7 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
       scratch_{state_, scratch_state_, *platform_.random},
       dictation_{dictation_state_, std::move(platform_.dictation), *platform_.paths,
                  *platform_.files, *platform_.http, *platform_.clock, events_} {
+  desktop_.focus_log = [this](std::string_view line) { dictation_.log.append(line); };
   register_instance_commands(table_, instance_);
   vault::register_vault_commands(table_, vault_);
   sealing::register_sealing_commands(table_, vault_);

@@ -107,6 +107,7 @@ class TestCore {
     opener_ = opener.get();
     system.opener = std::move(opener);
     system.environment = environment_for_home();
+    system.window = &window_;
     runtime_ = std::move(CoreRuntime::start(std::move(system), events_).value());
   }
 
@@ -119,6 +120,7 @@ class TestCore {
   platform::ManualTimer* timer_ = nullptr;
   platform::PresetDialogs* dialogs_ = nullptr;
   platform::RecordingOpener* opener_ = nullptr;
+  platform::FocusedWindow window_;
   std::unique_ptr<CoreRuntime> runtime_;
 };
 
