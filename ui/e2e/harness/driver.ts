@@ -32,11 +32,13 @@ export interface RunningProgram {
 export interface StartOptions {
   /** Runs after the environment exists and before the program starts. */
   readonly prepare?: (environment: ProgramEnvironment) => Promise<void>;
+  /** The environment of an earlier start, to open the same data again. */
+  readonly environment?: ProgramEnvironment;
 }
 
 /** Starts the program with `--automation` in a fresh environment; everything is undone after the test. */
 export async function startProgram(display: string, options: StartOptions = {}): Promise<RunningProgram> {
-  const environment = await freshEnvironment(display);
+  const environment = options.environment ?? (await freshEnvironment(display));
   await options.prepare?.(environment);
 
   const { driver, port } = await startDriver(environment);
