@@ -230,7 +230,8 @@ export class NoteEditor {
         if (!(error instanceof FieldError) || error.field !== "incomplete") throw error;
         const comment = await this.ports.askText({
           title: editorTexts.incompleteTitle,
-          label: `${error.message} ${editorTexts.commentLabel}`,
+          label: editorTexts.commentLabel,
+          placeholder: error.message,
           required: true,
         });
         if (comment === null) {

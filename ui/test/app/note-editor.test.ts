@@ -70,7 +70,7 @@ describe.skipIf(hostMissing)("note editor", () => {
     await editor.load(null);
     for (const part of editor.parts) part.value = "vyplnené";
     await editor.finish();
-    expect(asked[0]!.label).toContain("V zápise chýba: čas sedenia");
+    expect(asked[0]!.placeholder).toContain("V zápise chýba: čas sedenia");
     expect(editor.finished).toBe(true);
     const id = editor.noteId!;
     expect(await practice.notes.closing(id)).toMatchObject({ note: "bez termínu v kalendári" });
