@@ -6,6 +6,7 @@ import { ulid } from "../ids";
 import type { PracticeScope } from "../scope";
 import { capitalised } from "../vocabulary";
 import { ageOn, checkClient, type CheckedClient, type ClientInput } from "./client-input";
+import { dualRelationships } from "./dual-relationship";
 import { guardiansOf, replaceGuardians, saveLegacyGuardian, type GuardianRow } from "./guardians";
 
 export const clientCardTexts = {
@@ -124,6 +125,16 @@ export class Clients {
         ? await this.scope.db.all<ClientRow>(`SELECT ${CLIENT_COLUMNS} FROM clients`)
         : await this.scope.db.all<ClientRow>(`SELECT ${CLIENT_COLUMNS} FROM clients WHERE status = ?`, [status]);
     return rows.sort(byName);
+  }
+
+  /** Active clients who may be relatives or neighbours of the client entered: same family name or address. */
+  async dualRelationships(entered: {
+    readonly id: string | null;
+    readonly last_name: string;
+    readonly address: string;
+    readonly partner_id: string | null;
+  }): Promise<ClientRow[]> {
+    return dualRelationships(entered, await this.list("active"));
   }
 
   guardians(clientId: string, includeEnded = false): Promise<GuardianRow[]> {
