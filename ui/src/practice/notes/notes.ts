@@ -29,6 +29,18 @@ interface StoredNote extends NoteRow {
 
 const STORED = `SELECT ${NOTE_COLUMNS}, sealed FROM notes WHERE id = ?`;
 
+const FILTERED = `SELECT ${NOTE_COLUMNS}, sealed FROM notes
+  WHERE (? IS NULL OR client_id = ?) AND (? IS NULL OR date >= ?) AND (? IS NULL OR date <= ?) AND (? IS NULL OR finished = ?)
+  ORDER BY date DESC, created_at DESC`;
+
+/** Which notes to open: of one client, dated from and to (both days included), finished or not. */
+export interface NoteFilter {
+  readonly clientId?: string;
+  readonly from?: string;
+  readonly to?: string;
+  readonly finished?: boolean;
+}
+
 export class Notes {
   constructor(
     private readonly scope: PracticeScope,
@@ -61,12 +73,25 @@ export class Notes {
   }
 
   /** The texts of the client's notes, newest first; notes locked by an old password are left out. */
-  async texts(clientId: string): Promise<OpenedNote[]> {
+  texts(clientId: string): Promise<OpenedNote[]> {
+    return this.opened({ clientId });
+  }
+
+  /**
+   * Opened notes that match the filter, newest first, for search, exports
+   * and documents; notes locked by an old password are left out.
+   */
+  async opened(filter: NoteFilter = {}): Promise<OpenedNote[]> {
+    const client = filter.clientId ?? null;
+    const from = filter.from ?? null;
+    const to = filter.to ?? null;
+    const finished = filter.finished === undefined ? null : filter.finished ? 1 : 0;
+    const rows = await this.scope.db.all<StoredNote>(FILTERED, [client, client, from, from, to, to, finished, finished]);
     const opened: OpenedNote[] = [];
-    for (const row of await this.list(clientId)) {
+    for (const { sealed, ...row } of rows) {
+      if (!this.scope.isVisible(row.client_id)) continue;
       try {
-        const note = await this.read(row.id);
-        if (note !== null) opened.push(note);
+        opened.push({ ...row, text: await this.scope.sealed.open(this.scope.db, clientOwner(row.client_id), row.kind, row.id, sealed) });
       } catch (error) {
         if ((error as { code?: string }).code !== "old-key") throw error;
       }

@@ -150,6 +150,22 @@ describe.skipIf(hostMissing)("notes", () => {
     expect(await practice.db.all("SELECT note_id FROM note_drafts", [])).toEqual([]);
   });
 
+  it("opens the notes a filter names, leaving out those locked by an old password", async () => {
+    const { practice, client } = await withClient();
+    const save = (date: string, text: string, finished: boolean) =>
+      practice.notes.save({ client_id: client.id, kind: "note", date, appointment_id: "A1", text: lawNote({ ...FULL, content: text }), finished });
+    await save("2026-12-01", "prvý", true);
+    const locked = await save("2026-12-05", "zamknutý", true);
+    await save("2026-12-10", "rozpísaný", false);
+    await practice.db.run("UPDATE notes SET key_gen = 1, sealed = 'staré' WHERE id = ?", [locked]);
+    await practice.db.run("INSERT INTO old_keys (owner_table, owner_id, gen, key_wrapped, wrap_gen) VALUES ('clients', ?, 1, 'x', 1)", [client.id]);
+    const contents = async (filter: Parameters<typeof practice.notes.opened>[0]) =>
+      (await practice.notes.opened(filter)).map((note) => JSON.parse(note.text).fields[1].value as string);
+    expect(await contents({ clientId: client.id })).toEqual(["rozpísaný", "prvý"]);
+    expect(await contents({ from: "2026-12-02", finished: false })).toEqual(["rozpísaný"]);
+    expect(await contents({ to: "2026-12-09", finished: true })).toEqual(["prvý"]);
+  });
+
   it("reads contact data with the vault locked, while every sealed operation fails with locked", async () => {
     const { practice, client, host } = await withClient();
     const id = await practice.notes.save({ client_id: client.id, kind: "note", date: "2026-12-13", text: "text", finished: false });
