@@ -26,6 +26,7 @@ import { Completeness } from "./completeness/completeness";
 import { Imports } from "./imports";
 import { Notes } from "./notes/notes";
 import { Outlines } from "./outlines/outlines";
+import { setMode } from "./practice-mode";
 import type { PracticeScope } from "./scope";
 import { vocabularyOf, type Vocabulary } from "./vocabulary";
 
@@ -135,6 +136,11 @@ export class Practice implements PracticeScope {
   /** The settings as last read; `settings()` reads them anew. */
   get current(): Readonly<Settings> {
     return this.record;
+  }
+
+  /** Chooses private practice, school or centre; only before records of another mode exist. */
+  setMode(mode: string): Promise<void> {
+    return setMode(this, mode);
   }
 
   // --- inspection
