@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
   }
 
   std::ios::sync_with_stdio(false);
+  // Reading stdin must not flush stdout on its own: worker threads write
+  // replies under the writer's lock, and a flush from the reading thread
+  // outside it raced with them and could send a reply twice.
+  std::cin.tie(nullptr);
   host::LineWriter writer(std::cout);
   auto runtime = CoreRuntime::start(std::move(system), writer);
   if (!runtime) {
