@@ -82,7 +82,8 @@ void IpcBridge::on_request(WebKitURISchemeRequest* request, gpointer self) {
 }
 
 void IpcBridge::handle(WebKitURISchemeRequest* request) const {
-  auto read = read_ipc_request(describe(request), launch_key_);
+  IpcRequest described = describe(request);
+  auto read = read_ipc_request(described, launch_key_);
   if (auto* answered = std::get_if<Answered>(&read)) {
     reply(request, answered->response);
     return;

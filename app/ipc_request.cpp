@@ -41,8 +41,7 @@ std::map<std::string, std::string> ipc_cors_headers() {
   };
 }
 
-std::variant<Call, Answered> read_ipc_request(const IpcRequest& request,
-                                              std::string_view launch_key) {
+std::variant<Call, Answered> read_ipc_request(IpcRequest& request, std::string_view launch_key) {
   if (!from_app_page(request)) return Answered{plain(403, kRefused)};
   if (request.method == "OPTIONS") return Answered{{204, "text/plain", ""}};
   if (request.method != "POST" || !request.uri.starts_with(kIpcPrefix)) {
@@ -58,7 +57,7 @@ std::variant<Call, Answered> read_ipc_request(const IpcRequest& request,
   call.headers = request.headers;
   call.headers.erase(std::string(kIpcKeyHeader));
   if (header(request, "content-type").starts_with("application/octet-stream")) {
-    call.body = request.body;
+    call.body = std::move(request.body);
     return call;
   }
   if (request.body.empty()) return call;

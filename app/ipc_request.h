@@ -37,9 +37,9 @@ struct Answered {
 // Turns a request into a call. Only pages of app:// that carry this launch's
 // key may call: another origin, a missing or wrong key, or a foreign method is
 // refused before anything is dispatched. JSON bodies are the arguments; an
-// octet-stream body is passed raw with empty arguments.
-std::variant<Call, Answered> read_ipc_request(const IpcRequest& request,
-                                              std::string_view launch_key);
+// octet-stream body is passed raw with empty arguments; it is moved out of
+// `request`, so the only copy is the one the command wipes.
+std::variant<Call, Answered> read_ipc_request(IpcRequest& request, std::string_view launch_key);
 
 // The answer for a call's outcome: the result as JSON; a failure as its
 // envelope; a rejection as plain text; the latter two with a non-2xx status.

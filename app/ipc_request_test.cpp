@@ -40,7 +40,8 @@ TEST(IpcRequest, OctetStreamBodiesPassRawWithTheirHeaders) {
   request.headers["x-sample-rate"] = "48000";
   request.body = {0, 1, 2, 3};
   auto call = std::get<Call>(read_ipc_request(request, kKey));
-  EXPECT_EQ(call.body, request.body);
+  EXPECT_EQ(call.body, (std::vector<std::uint8_t>{0, 1, 2, 3}));
+  EXPECT_TRUE(request.body.empty()) << "the audio is moved, not copied";
   EXPECT_EQ(call.headers.at("x-sample-rate"), "48000");
   EXPECT_TRUE(call.args.empty());
 }

@@ -1,5 +1,7 @@
 #include "host_session.h"
 
+#include <sodium.h>
+
 #include <cctype>
 
 #include "commands/error.h"
@@ -70,6 +72,11 @@ void HostSession::handle_line(std::string_view line) {
   if (auto body = request->find("body_b64"); body != request->end()) {
     auto bytes = body->is_string() ? base64_decode(body->get_ref<const std::string&>())
                                    : std::nullopt;
+    // Raw bodies carry dictated audio: the text form is wiped once decoded.
+    if (body->is_string()) {
+      auto& text = body->get_ref<std::string&>();
+      sodium_memzero(text.data(), text.size());
+    }
     if (!bytes) {
       writer_.write(error_line(id, kBadBody));
       return;

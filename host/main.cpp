@@ -1,5 +1,7 @@
 // talvoris-host: the core's command layer without a window, spoken as JSON
 // lines over stdin and stdout. Tests and tools drive the core through it.
+#include <sodium.h>
+
 #include <iostream>
 #include <string>
 
@@ -65,7 +67,11 @@ int main(int argc, char** argv) {
 
   host::HostSession session((*runtime)->dispatcher(), writer);
   std::string line;
-  while (std::getline(std::cin, line)) session.handle_line(line);
+  while (std::getline(std::cin, line)) {
+    session.handle_line(line);
+    // A line may carry dictated audio or a secret; none outlives its call.
+    sodium_memzero(line.data(), line.size());
+  }
   (*runtime)->wait_idle();
   return 0;
 }
