@@ -89,7 +89,9 @@ class CoreRuntime {
   dictation::DictationState dictation_state_;
   dictation::DictationServices dictation_;
   CommandTable table_;
-  WorkerPool pool_;
+  // Enough threads that a model download and a transcription running at
+  // once still leave room for an unlock or a compaction.
+  WorkerPool pool_{4};
   Dispatcher dispatcher_{table_, pool_};
 };
 
