@@ -4,7 +4,7 @@
 // reason, and its history.
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
-import { setUpPractice, testid, unlock, waitForScreen } from "./harness/practice";
+import { openSettings, setUpPractice, testid, unlock, waitForScreen } from "./harness/practice";
 import { waitFor } from "./harness/processes";
 
 const PASSWORD = "jarné ráno 2026";
@@ -95,6 +95,24 @@ describe("a session note in the real window", () => {
       await openOnlyNote(browser);
       expect(await testid(browser, "note-part-content").getValue()).toBe(CORRECTED);
       await expect.poll(() => browser.$$("[data-testid=version]").length).toBe(1);
+    });
+
+    it("writes a note along an outline of the practice's own, the law parts added", async () => {
+      await openSettings(browser, "care");
+      await testid(browser, "outline-new").click();
+      await testid(browser, "outline-name").setValue("Krátky zápis");
+      await testid(browser, "outline-part-label").setValue("Nálada");
+      await testid(browser, "outline-save").click();
+      await expect.poll(() => testid(browser, "own-outlines").getText()).toContain("Krátky zápis · Zápis zo sedenia");
+
+      await browser.keys(["Alt", "2"]);
+      await testid(browser, "client-row").click();
+      await testid(browser, "new-note-note").click();
+      await waitForScreen(browser, "note-editor");
+      await testid(browser, "note-outline").selectByVisibleText("Krátky zápis");
+      await waitForScreen(browser, "note-part-analysis");
+      const parts = await browser.$$("[data-testid^=note-part-]").map((part) => part.getAttribute("data-testid"));
+      expect(parts).toEqual(["activity", "content", "goals", "interventions", "analysis"].map((id) => `note-part-${id}`).concat([expect.stringMatching(/^note-part-f-[0-9a-z]{8}$/)]));
     });
 
     it("shows an intact journal of all these changes in the overview", async () => {
