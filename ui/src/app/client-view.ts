@@ -1,7 +1,7 @@
 // How clients are named and found on the screens: the full name with its
 // titles, and a search by the beginnings of name words, without regard to
 // case or accents.
-import type { ClientRow } from "../practice/clients/clients";
+import type { ClientRow } from "../practice/clients/client-row";
 
 export function clientName(client: Pick<ClientRow, "title_before" | "first_name" | "last_name" | "title_after">): string {
   const main = [client.title_before, client.first_name, client.last_name].filter((part) => part !== "").join(" ");

@@ -5,7 +5,9 @@ import { FieldError } from "../errors";
 import { ulid } from "../ids";
 import type { PracticeScope } from "../scope";
 import { capitalised } from "../vocabulary";
-import { ageOn, checkClient, type CheckedClient, type ClientInput } from "./client-input";
+import { adulthoodDue, decideAdulthood, type AdulthoodDecision } from "./adulthood";
+import { byName, CLIENT_COLUMNS, type ClientRow, type ClientStatus } from "./client-row";
+import { checkClient, type CheckedClient, type ClientInput } from "./client-input";
 import { dualRelationships } from "./dual-relationship";
 import { guardiansOf, replaceGuardians, saveLegacyGuardian, type GuardianRow } from "./guardians";
 
@@ -22,44 +24,6 @@ export const clientCardTexts = {
   jointLeft: (count: number) => ` · ${count} spoločných zápisov ostáva u partnera do konca jeho lehoty`,
 };
 
-export type ClientStatus = "active" | "closed";
-
-export interface ClientRow {
-  readonly id: string;
-  readonly title_before: string;
-  readonly first_name: string;
-  readonly last_name: string;
-  readonly title_after: string;
-  readonly birth_date: string | null;
-  readonly phone: string | null;
-  readonly email: string | null;
-  readonly address: string;
-  readonly guardian_name: string;
-  readonly guardian_relation: string;
-  readonly guardian_phone: string | null;
-  readonly guardian_email: string | null;
-  readonly partner_id: string | null;
-  readonly status: ClientStatus;
-  readonly created_at: string;
-  readonly closed_at: string | null;
-  readonly closing_reason: string;
-  readonly last_contact: string | null;
-  readonly demo: number;
-  readonly reminders: number;
-  readonly reminder_lang: string;
-  readonly informed_on: string | null;
-  readonly sms_reminders: number;
-  readonly school_id: string | null;
-  readonly class_name: string;
-  readonly area: string;
-  readonly informed_how: string;
-  readonly consent_on: string | null;
-  readonly adult_decided_on: string | null;
-}
-
-export const CLIENT_COLUMNS =
-  "id, title_before, first_name, last_name, title_after, birth_date, phone, email, address, guardian_name, guardian_relation, guardian_phone, guardian_email, partner_id, status, created_at, closed_at, closing_reason, last_contact, demo, reminders, reminder_lang, informed_on, sms_reminders, school_id, class_name, area, informed_how, consent_on, adult_decided_on";
-
 const BY_ID = `SELECT ${CLIENT_COLUMNS} FROM clients WHERE id = ?`;
 
 /** Retention of a client's documentation; the official records decide it, until then no period runs. */
@@ -70,32 +34,11 @@ export interface RetentionRule {
 
 export const NO_RETENTION_PERIOD: RetentionRule = { periodEnd: async () => null };
 
-const collator = new Intl.Collator("sk", { sensitivity: "base" });
-
-/** Last name, then first name, with Slovak collation and no regard to case or accents. */
-export function byName(a: ClientRow, b: ClientRow): number {
-  return collator.compare(a.last_name, b.last_name) || collator.compare(a.first_name, b.first_name);
-}
-
 export interface NewClientOptions {
   readonly sample?: boolean;
   /** Marks a consent imported from another program without a date. */
   readonly informedHow?: string;
 }
-
-export interface AdulthoodDecision {
-  readonly guardians: "end" | "keep";
-  readonly reason?: string;
-  readonly consents: "ask" | "keep";
-}
-
-export const adulthoodTexts = {
-  notYet: (noun: string) => `${capitalised(noun)} ešte nemá 18 rokov.`,
-  keepReason: "Uveďte, prečo zástupca koná ďalej (napr. opatrovník ustanovený súdom).",
-  ended: "zástupcovia už nekonajú, komunikácia s klientom",
-  kept: (reason: string) => `zástupca koná ďalej: ${reason}`,
-  consents: (ask: boolean) => ` · súhlasy ${ask ? "vyžiadať znova" : "ponechané"}`,
-};
 
 export class Clients {
   retention: RetentionRule = NO_RETENTION_PERIOD;
@@ -279,43 +222,12 @@ export class Clients {
   }
 
   /** Active clients with current guardians who have come of age and were not yet decided about. */
-  async adulthoodDue(): Promise<(ClientRow & { due: string })[]> {
-    const rows = await this.scope.db.all<ClientRow>(
-      `SELECT ${CLIENT_COLUMNS} FROM clients WHERE status = 'active' AND birth_date IS NOT NULL AND adult_decided_on IS NULL AND EXISTS (SELECT 1 FROM guardians WHERE guardians.client_id = clients.id AND ended_on IS NULL)`,
-    );
-    const today = this.scope.today();
-    return rows
-      .filter((client) => this.scope.isVisible(client.id) && ageOn(client.birth_date!, today) >= 18)
-      .map((client) => ({ ...client, due: eighteenthBirthday(client.birth_date!) }))
-      .sort(byName);
+  adulthoodDue(): Promise<(ClientRow & { due: string })[]> {
+    return adulthoodDue(this.scope);
   }
 
-  async decideAdulthood(clientId: string, decision: AdulthoodDecision): Promise<void> {
-    this.scope.requireEditable();
-    const client = await this.requireClient(this.scope.db, clientId);
-    if (client.birth_date === null || ageOn(client.birth_date, this.scope.today()) < 18) {
-      throw new FieldError("birth_date", adulthoodTexts.notYet(this.noun));
-    }
-    const reason = (decision.reason ?? "").trim();
-    if (decision.guardians === "keep" && reason === "") throw new FieldError("reason", adulthoodTexts.keepReason);
-    const today = this.scope.today();
-    await transaction(this.scope.db, async (tx) => {
-      if (decision.guardians === "end") {
-        await tx.run("UPDATE guardians SET ended_on = ? WHERE client_id = ? AND ended_on IS NULL", [today, clientId]);
-        await tx.run(
-          "UPDATE clients SET guardian_name = '', guardian_relation = '', guardian_phone = NULL, guardian_email = NULL WHERE id = ?",
-          [clientId],
-        );
-      }
-      if (decision.consents === "ask") {
-        await tx.run("UPDATE clients SET reminders = 0, sms_reminders = 0, consent_on = NULL WHERE id = ?", [clientId]);
-      }
-      await tx.run("UPDATE clients SET adult_decided_on = ? WHERE id = ?", [today, clientId]);
-      const detail =
-        (decision.guardians === "end" ? adulthoodTexts.ended : adulthoodTexts.kept(reason)) +
-        adulthoodTexts.consents(decision.consents === "ask");
-      await this.scope.log("client.adult", clientId, detail, tx);
-    });
+  decideAdulthood(clientId: string, decision: AdulthoodDecision): Promise<void> {
+    return decideAdulthood(this.scope, this, clientId, decision);
   }
 
   /** The client, or the field error that names it missing. */
@@ -358,11 +270,4 @@ export class Clients {
     const [partner] = await tx.all("SELECT 1 FROM clients WHERE id = ?", [partnerId]);
     if (partner === undefined) throw new FieldError("partner_id", clientCardTexts.missing(this.noun));
   }
-}
-
-// Someone born on 29 February comes of age on 28 February.
-function eighteenthBirthday(birthDate: string): string {
-  const year = Number(birthDate.slice(0, 4)) + 18;
-  const monthDay = birthDate.slice(5) === "02-29" ? "02-28" : birthDate.slice(5);
-  return `${year}-${monthDay}`;
 }

@@ -1,6 +1,6 @@
 // The client card form's fields as texts, and the client input they give.
 import type { ClientInput } from "../../practice/clients/client-input";
-import type { ClientRow } from "../../practice/clients/clients";
+import type { ClientRow } from "../../practice/clients/client-row";
 import { displayPhone } from "../../practice/clients/contact";
 import type { GuardianRow } from "../../practice/clients/guardians";
 
