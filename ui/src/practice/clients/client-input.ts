@@ -1,5 +1,6 @@
 // What a client card form hands in, and the checks it passes before it is
 // stored: trimmed texts, normalised phones, checked e-mails and dates.
+import type { ClientRow } from "./client-row";
 import { FieldError } from "../errors";
 import { isDate } from "../local-time";
 import type { Vocabulary } from "../vocabulary";
@@ -49,29 +50,29 @@ export interface ClientInput {
 }
 
 /** A client input that passed every check, in the form its columns take. */
-export interface CheckedClient {
-  readonly title_before: string;
-  readonly first_name: string;
-  readonly last_name: string;
-  readonly title_after: string;
-  readonly birth_date: string | null;
-  readonly phone: string | null;
-  readonly email: string | null;
-  readonly address: string;
-  readonly guardian_name: string;
-  readonly guardian_relation: string;
-  readonly guardian_phone: string | null;
-  readonly guardian_email: string | null;
-  readonly partner_id: string | null;
-  readonly reminders: number;
-  readonly reminder_lang: string;
-  readonly informed_on: string | null;
-  readonly sms_reminders: number;
-  readonly school_id: string | null;
-  readonly class_name: string;
-  readonly area: string;
-  readonly guardians: readonly CheckedGuardian[] | null;
-}
+export type CheckedClient = Pick<
+  ClientRow,
+  | "title_before"
+  | "first_name"
+  | "last_name"
+  | "title_after"
+  | "birth_date"
+  | "phone"
+  | "email"
+  | "address"
+  | "guardian_name"
+  | "guardian_relation"
+  | "guardian_phone"
+  | "guardian_email"
+  | "partner_id"
+  | "reminders"
+  | "reminder_lang"
+  | "informed_on"
+  | "sms_reminders"
+  | "school_id"
+  | "class_name"
+  | "area"
+> & { readonly guardians: readonly CheckedGuardian[] | null };
 
 const trimmed = (text: string | null | undefined) => (text ?? "").trim();
 const orNull = (text: string) => (text === "" ? null : text);
