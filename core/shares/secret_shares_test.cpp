@@ -47,8 +47,8 @@ const std::string kOtherPrinting =
 TEST(SharesKnownAnswers, TheFingerprintOfBytes00To0f) {
   std::array<std::uint8_t, 32> padded{};
   for (std::uint8_t i = 0; i < 16; ++i) padded[i] = i;
-  EXPECT_EQ(to_hex(share_fingerprint(padded)), "2f3b015d9981ead5");
-  EXPECT_EQ(vectors::kFingerprintOf00To0f, "2f3b015d9981ead5");
+  EXPECT_EQ(to_hex(share_fingerprint(padded)), "ffbfd8709fb1971b");
+  EXPECT_EQ(vectors::kFingerprintOf00To0f, "ffbfd8709fb1971b");
 }
 
 TEST(SharesKnownAnswers, SplitsGiveTheIndependentCodesTexts) {

@@ -10,7 +10,7 @@
 namespace talvoris::shares {
 namespace {
 
-constexpr std::string_view kFingerprintLabel = "kesmar-keys/shamir/v1";
+constexpr std::string_view kFingerprintLabel = "talvoris-keys/shamir/v1";
 constexpr std::array<std::uint8_t, 4> kMagic = {'K', 'S', 'K', '1'};
 constexpr std::uint8_t kThreshold = 2;
 

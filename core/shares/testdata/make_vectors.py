@@ -41,7 +41,7 @@ def crockford(data):
 
 
 def fingerprint(padded):
-    return hashlib.sha256(b"kesmar-keys/shamir/v1" + padded).digest()[:8]
+    return hashlib.sha256(b"talvoris-keys/shamir/v1" + padded).digest()[:8]
 
 
 def shares(prefix, check_label, secret, slopes):
