@@ -1,14 +1,11 @@
 #include "catalogs/catalog_list.h"
 
-#include <optional>
-
 #include "commands/error_codes.h"
 #include "fileio/replace_file.h"
 
 namespace talvoris::catalogs {
-namespace {
 
-std::optional<CatalogList> parse(std::string_view text) {
+std::optional<CatalogList> parse_catalog_list(std::string_view text) {
   auto parsed = parse_outside_json(text);
   if (!parsed || !parsed->is_object()) return std::nullopt;
   const Json& root = *parsed;
@@ -38,6 +35,8 @@ std::optional<CatalogList> parse(std::string_view text) {
   list.active = known ? active->get<std::string>() : std::string(kMainId);
   return list;
 }
+
+namespace {
 
 // Keeps the damaged text beside the list, once per distinct content.
 void keep_damaged_copy(platform::FileSystem& files, const std::filesystem::path& data_folder,
@@ -77,7 +76,7 @@ bool is_valid_catalog_id(std::string_view id) {
 CatalogList read_catalog_list(platform::FileSystem& files, const std::filesystem::path& data_folder) {
   auto text = files.read(data_folder / kListFileName);
   if (!text || !*text) return default_catalog_list();
-  if (auto list = parse(**text)) return std::move(*list);
+  if (auto list = parse_catalog_list(**text)) return std::move(*list);
   keep_damaged_copy(files, data_folder, **text);
   return default_catalog_list();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ CatalogList default_catalog_list();
 
 // 1-40 characters of a-z, 0-9 and "-", not starting with "-".
 bool is_valid_catalog_id(std::string_view id);
+
+// The list file's text. None when it is not valid JSON, an item breaks the id
+// rules or repeats an id, or "hlavna" is missing; an unknown `active` is read
+// as "hlavna".
+std::optional<CatalogList> parse_catalog_list(std::string_view text);
 
 // The list in `data_folder`. A missing or damaged file gives the default
 // list; a damaged one is first copied aside.

@@ -49,12 +49,7 @@ bool ModelFolder::stamp_matches(platform::FileSystem& files, const ModelEntry& e
   if (fs::file_size(file, error) > 256 || error) return false;
   auto stored = files.read(file);
   if (!stored || !*stored) return false;
-  std::string_view text = **stored;
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  return text == *expected;
+  return stamp_text_matches(**stored, *expected);
 }
 
 void ModelFolder::write_stamp(platform::FileSystem& files, const ModelEntry& entry) const {
@@ -64,6 +59,14 @@ void ModelFolder::write_stamp(platform::FileSystem& files, const ModelEntry& ent
   fs::path temp = target;
   temp += ".tmp";
   (void)fileio::replace_file(files, target, *text, temp);
+}
+
+bool stamp_text_matches(std::string_view stored, std::string_view expected) {
+  while (!stored.empty() && std::isspace(static_cast<unsigned char>(stored.back())))
+    stored.remove_suffix(1);
+  while (!stored.empty() && std::isspace(static_cast<unsigned char>(stored.front())))
+    stored.remove_prefix(1);
+  return stored == expected;
 }
 
 Error as_path_error(Error error) {

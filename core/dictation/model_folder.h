@@ -52,6 +52,10 @@ class ModelFolder {
   std::filesystem::path folder_;
 };
 
+// Whether a stamp file's text is the stamp `expected`; white space at either
+// end does not count.
+bool stamp_text_matches(std::string_view stored, std::string_view expected);
+
 // A file error of the platform layer, reported with the dictation's code.
 Error as_path_error(Error error);
 
