@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace talvoris {
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
@@ -13,6 +15,7 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
+  if (!in_base64_alphabet(text)) return std::nullopt;
   std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
   std::size_t length = 0;
   const char* end = nullptr;
@@ -23,6 +26,13 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
   }
   bytes.resize(length);
   return bytes;
+}
+
+bool in_base64_alphabet(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '+' || c == '/' || c == '=';
+  });
 }
 
 }  // namespace talvoris

@@ -14,4 +14,9 @@ namespace talvoris {
 std::string base64_encode(std::span<const std::uint8_t> bytes);
 std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text);
 
+// Whether every character is one of standard Base64's, padding included.
+// libsodium's decoder reads every byte from 0x80 up as "/", so whoever decodes
+// with it checks this first.
+bool in_base64_alphabet(std::string_view text);
+
 }  // namespace talvoris

@@ -26,5 +26,13 @@ TEST(Base64, DecodingIsStrict) {
   }
 }
 
+TEST(Base64, BytesOutsideAsciiAreRefused) {
+  // Found by fuzzing: every byte from 0x80 up decoded as "/".
+  for (std::string_view bad : {"QUJ\x80", "QUJ\xff", "\xd1\xaa\xd1\xaa", "Zm\xc3\xa1"}) {
+    EXPECT_FALSE(base64_decode(bad)) << bad;
+  }
+  EXPECT_EQ(base64_decode("QUJ/"), (std::vector<std::uint8_t>{0x41, 0x42, 0x7f}));
+}
+
 }  // namespace
 }  // namespace talvoris

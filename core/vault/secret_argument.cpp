@@ -2,9 +2,12 @@
 
 #include <sodium.h>
 
+#include "encoding/base64.h"
+
 namespace talvoris::vault {
 
 std::optional<crypto::SecretBytes> decode_secret(std::string_view base64) {
+  if (!in_base64_alphabet(base64)) return std::nullopt;
   crypto::SecretBytes bytes(base64.size() / 4 * 3 + 3);
   std::size_t length = 0;
   const char* end = nullptr;
