@@ -16,18 +16,12 @@ Result<Json> unlock(VaultServices& vault, std::string_view password);
 Result<Json> unlock_with_recovery(VaultServices& vault, std::string_view secret,
                                   std::string_view new_password);
 Result<Json> lock(VaultServices& vault);
-
 Result<Json> verify_current(VaultServices& vault, std::string_view current);
 Result<Json> change_password(VaultServices& vault, std::string_view current,
                              std::string_view password);
 Result<Json> set_recovery(VaultServices& vault, std::string_view current, std::string_view secret);
 Result<Json> recovery_secret(VaultServices& vault);
 Result<Json> set_strict(VaultServices& vault, bool on);
-
-// Shared with other unlocking paths: with the vault unlocked, opens the
-// database unless it is open already, keeping its key in the credential store
-// first outside strict mode.
-Status open_database_after_unlock(VaultServices& vault);
 
 // Checks `current` against the unlocked master key under the attempt limiter.
 Status verify_current_password(VaultServices& vault, std::string_view current);
