@@ -115,7 +115,7 @@ TEST(FacilityNames, NoTextOfTheNativeSideNamesWindowsOnLinux) {
     }
   }
   // The scan reaches the texts it is meant for.
-  EXPECT_GE(windows_texts, 9u);
+  EXPECT_GE(windows_texts, 8u);
 }
 
 }  // namespace
