@@ -91,10 +91,9 @@ Result<Json> old_archive(GenerationServices& g, std::int64_t gen) {
   return Json(archived_keys_text(*archive));
 }
 
-Result<Json> old_rewrap(GenerationServices& g, std::string_view archive_text,
-                        const std::optional<std::string>& password,
+Result<Json> old_rewrap(GenerationServices& g, Result<state::VaultBasis> basis,
+                        std::string_view archive_text, const std::optional<std::string>& password,
                         const std::optional<std::string>& secret, const Json& keys) {
-  auto basis = VaultCommit::capture(g.vault.state, g.vault.files);
   if (!basis) return basis.error();
   auto archive = parse_archived_keys(archive_text);
   if (!archive) return archive.error();

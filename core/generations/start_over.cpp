@@ -69,9 +69,10 @@ Status write_archive(GenerationServices& g, const fs::path& catalog_folder, std:
 
 }  // namespace
 
-Result<Json> start_over(GenerationServices& g, std::int64_t gen, std::string_view stamp,
-                        std::string_view password, std::string_view secret) {
-  auto basis = vault::steps::initialized_basis(g.vault);
+Result<Json> start_over(GenerationServices& g, Result<state::VaultBasis> noted, std::int64_t gen,
+                        std::string_view stamp, std::string_view password,
+                        std::string_view secret) {
+  auto basis = vault::steps::initialized(std::move(noted));
   if (!basis) return basis.error();
   if (gen < 1 || !is_valid_stamp(stamp)) {
     return Error{code::other, std::string(message::kBadGenerationOrStamp)};

@@ -45,11 +45,12 @@ Result<crypto::MasterKey> verified_master_key(VaultServices& vault,
 // the new key file is saved only if nothing replaced the key file, locked
 // the vault or switched the catalogue meanwhile.
 template <typename Change>
-Result<Json> change_key_file(VaultServices& vault, std::string_view current, Change change) {
+Result<Json> change_key_file(VaultServices& vault, Result<state::VaultBasis> noted,
+                             std::string_view current, Change change) {
   if (auto allowed = state::check_attempts(vault.state, vault.clock); !allowed) {
     return allowed.error();
   }
-  auto basis = steps::initialized_basis(vault);
+  auto basis = steps::initialized(std::move(noted));
   if (!basis) return basis.error();
   auto master_key = verified_master_key(vault, *basis->key_file, current);
   if (!master_key) return master_key.error();
@@ -81,22 +82,24 @@ Result<Json> verify_current(VaultServices& vault, std::string_view current) {
   return Json();
 }
 
-Result<Json> change_password(VaultServices& vault, std::string_view current,
-                             std::string_view password) {
-  return change_key_file(vault, current,
+Result<Json> change_password(VaultServices& vault, Result<state::VaultBasis> basis,
+                             std::string_view current, std::string_view password) {
+  return change_key_file(vault, std::move(basis), current,
                          [&](const keyfile::KeyFile& key_file, const crypto::MasterKey& master) {
                            return keyfile::set_password(key_file, master, password,
                                                         vault.new_password_kdf, vault.random);
                          });
 }
 
-Result<Json> set_recovery(VaultServices& vault, std::string_view current, std::string_view secret) {
+Result<Json> set_recovery(VaultServices& vault, Result<state::VaultBasis> basis,
+                          std::string_view current, std::string_view secret) {
   auto recovery = decode_secret(secret);
   if (!recovery) return Error{code::wrong_recovery, std::string(message::kInvalidRecoveryKey)};
-  return change_key_file(
-      vault, current, [&](const keyfile::KeyFile& key_file, const crypto::MasterKey& master) {
-        return keyfile::set_recovery_secret(key_file, master, recovery->span(), vault.random);
-      });
+  return change_key_file(vault, std::move(basis), current,
+                         [&](const keyfile::KeyFile& key_file, const crypto::MasterKey& master) {
+                           return keyfile::set_recovery_secret(key_file, master, recovery->span(),
+                                                               vault.random);
+                         });
 }
 
 Result<Json> recovery_secret(VaultServices& vault) {

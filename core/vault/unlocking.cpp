@@ -105,10 +105,10 @@ Result<Json> status(VaultServices& vault) {
   return result;
 }
 
-Result<Json> create(VaultServices& vault, std::string_view password, std::string_view secret) {
+Result<Json> create(VaultServices& vault, Result<state::VaultBasis> basis,
+                    std::string_view password, std::string_view secret) {
   CreationClaim claim(vault.state);
   if (!claim.held()) return Error{code::other, std::string(message::kBeingSetUp)};
-  auto basis = VaultCommit::capture(vault.state, vault.files);
   if (!basis) return basis.error();
   if (basis->key_file || holds_practice(basis->catalog.folder)) {
     return Error{code::exists, std::string(message::kAlreadySetUp)};
@@ -129,8 +129,9 @@ Result<Json> create(VaultServices& vault, std::string_view password, std::string
   return Json();
 }
 
-Result<Json> unlock(VaultServices& vault, std::string_view password) {
-  auto basis = steps::initialized_basis(vault);
+Result<Json> unlock(VaultServices& vault, Result<state::VaultBasis> noted,
+                    std::string_view password) {
+  auto basis = steps::initialized(std::move(noted));
   if (!basis) return basis.error();
   auto master_key = steps::guarded_open(
       vault, [&] { return keyfile::open_by_password(*basis->key_file, password); });
@@ -146,9 +147,9 @@ Result<Json> unlock(VaultServices& vault, std::string_view password) {
   return Json();
 }
 
-Result<Json> unlock_with_recovery(VaultServices& vault, std::string_view secret,
-                                  std::string_view new_password) {
-  auto basis = steps::initialized_basis(vault);
+Result<Json> unlock_with_recovery(VaultServices& vault, Result<state::VaultBasis> noted,
+                                  std::string_view secret, std::string_view new_password) {
+  auto basis = steps::initialized(std::move(noted));
   if (!basis) return basis.error();
   auto recovery = decode_secret(secret);
   if (!recovery) return invalid_recovery_key();

@@ -15,8 +15,18 @@ Result<keyfile::KeyFile> required_key_file(VaultServices& vault) {
   return std::move(**key_file);
 }
 
-Result<state::VaultBasis> initialized_basis(VaultServices& vault) {
-  auto basis = state::VaultCommit::capture(vault.state, vault.files);
+Note basis_note(VaultServices& vault) {
+  return [&vault] { return std::any(state::VaultCommit::capture(vault.state, vault.files)); };
+}
+
+Result<state::VaultBasis> noted_basis(VaultServices& vault, const Request& request) {
+  if (request.noted != nullptr) {
+    if (const auto* noted = std::any_cast<Result<state::VaultBasis>>(request.noted)) return *noted;
+  }
+  return state::VaultCommit::capture(vault.state, vault.files);
+}
+
+Result<state::VaultBasis> initialized(Result<state::VaultBasis> basis) {
   if (!basis) return basis;
   if (!basis->key_file) return Error{code::not_initialized, std::string(message::kNotInitialized)};
   return basis;

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "commands/command.h"
 #include "commands/error.h"
 #include "crypto/keys.h"
 #include "keyfile/key_file.h"
@@ -15,9 +16,15 @@ namespace talvoris::vault::steps {
 // The key file, or "not-initialized" when the catalogue has none.
 Result<keyfile::KeyFile> required_key_file(VaultServices& vault);
 
-// What a command's slow work starts from; "not-initialized" when the
-// catalogue has no key file.
-Result<state::VaultBasis> initialized_basis(VaultServices& vault);
+// Notes, when a call is taken, the state a slow vault command works on.
+Note basis_note(VaultServices& vault);
+
+// The state noted when the call was taken, or as it is now for a call made
+// without the note.
+Result<state::VaultBasis> noted_basis(VaultServices& vault, const Request& request);
+
+// `basis`, or "not-initialized" when its catalogue had no key file.
+Result<state::VaultBasis> initialized(Result<state::VaultBasis> basis);
 
 // "locked" unless the key slot holds the master key.
 Status require_unlocked(VaultServices& vault);

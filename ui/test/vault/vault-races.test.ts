@@ -93,10 +93,14 @@ describe.skipIf(hostMissing)("vault commands racing through talvoris-host", () =
   ])(
     "$first followed by a catalogue switch never lands in the other catalogue",
     async ({ first, args }) => {
+      let losses = 0;
       for (let round = 0; round < ROUNDS; round++) {
         const [unlocked, switched] = await race(host, [first, args()], ["catalog_switch", { id: second.id }], gapOf(round));
         expect(switched).toEqual({ ok: true, value: null });
-        if (!unlocked.ok) expect(unlocked).toEqual(LOST);
+        if (!unlocked.ok) {
+          expect(unlocked).toEqual(LOST);
+          losses++;
+        }
         // The switch came last: the other catalogue is open, and locked.
         expect(await status()).toMatchObject({ initialized: true, unlocked: false, dbOpen: false });
         await expect(host.invoke("vault_recovery_secret")).rejects.toMatchObject({ code: "locked" });
@@ -106,6 +110,8 @@ describe.skipIf(hostMissing)("vault commands racing through talvoris-host", () =
           await expectOpens(main);
         }
       }
+      // The switch did come in while the unlock was deriving.
+      expect(losses).toBeGreaterThan(0);
     },
     TIMEOUT,
   );
@@ -115,6 +121,7 @@ describe.skipIf(hostMissing)("vault commands racing through talvoris-host", () =
     async () => {
       // Outside strict mode a lock leaves the database open once it is.
       await host.invoke("vault_unlock", { password: main.password });
+      let losses = 0;
       for (let round = 0; round < ROUNDS; round++) {
         const [unlocked, locked] = await race(
           host,
@@ -123,9 +130,13 @@ describe.skipIf(hostMissing)("vault commands racing through talvoris-host", () =
           gapOf(round),
         );
         expect(locked).toEqual({ ok: true, value: null });
-        if (!unlocked.ok) expect(unlocked).toEqual(LOST);
+        if (!unlocked.ok) {
+          expect(unlocked).toEqual(LOST);
+          losses++;
+        }
         expect(await status()).toMatchObject({ unlocked: false, dbOpen: true });
       }
+      expect(losses).toBeGreaterThan(0);
     },
     TIMEOUT,
   );
@@ -135,6 +146,7 @@ describe.skipIf(hostMissing)("vault commands racing through talvoris-host", () =
     async () => {
       await host.invoke("vault_unlock", { password: main.password });
       let strict = false;
+      let losses = 0;
       for (let round = 0; round < ROUNDS; round++) {
         const next = `heslo hlavnej ${round + 2}`;
         strict = !strict;
@@ -145,13 +157,18 @@ describe.skipIf(hostMissing)("vault commands racing through talvoris-host", () =
           gapOf(round),
         );
         expect(stricted).toEqual({ ok: true, value: null });
-        if (changed.ok) main.password = next;
-        else expect(changed).toEqual(LOST);
+        if (changed.ok) {
+          main.password = next;
+        } else {
+          expect(changed).toEqual(LOST);
+          losses++;
+        }
         expect(await status()).toMatchObject({ unlocked: true, strict });
         await host.invoke("vault_lock");
         expect(await status()).toMatchObject({ unlocked: false, dbOpen: !strict });
         await host.invoke("vault_unlock", { password: main.password });
       }
+      expect(losses).toBeGreaterThan(0);
       await host.invoke("vault_set_strict", { on: false });
       await host.invoke("vault_lock");
     },
