@@ -9,9 +9,11 @@
 #include "catalogs/catalog_messages.h"
 #include "catalogs/catalog_names.h"
 #include "commands/error_codes.h"
+#include "keyfile/key_file_folder.h"
 #include "platform/app_identity.h"
 #include "state/state_access.h"
 #include "state/vault_commit.h"
+#include "store/catalog_database.h"
 
 namespace talvoris::catalogs {
 namespace fs = std::filesystem;
@@ -38,7 +40,8 @@ Result<Json> save_and_activate(CatalogServices& c, const CatalogList& list) {
 
 bool holds_data(const fs::path& folder) {
   std::error_code ignored;
-  return fs::exists(folder / "kluce.json", ignored) || fs::exists(folder / "talvoris.db", ignored);
+  return fs::exists(folder / keyfile::kKeyFileName, ignored) ||
+         fs::exists(folder / store::kDatabaseFileName, ignored);
 }
 
 Result<Json> list_catalogs(CatalogServices& c) { return catalog_list_json(read_list(c)); }

@@ -4,7 +4,6 @@
 #include "crypto/keys.h"
 #include "encoding/base64.h"
 #include "keyfile/key_hierarchy.h"
-#include "platform/app_identity.h"
 #include "state/state_access.h"
 #include "vault/secret_argument.h"
 #include "vault/vault_messages.h"

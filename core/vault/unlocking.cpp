@@ -3,6 +3,7 @@
 // Each command derives what it needs (Argon2id is the slow part) from a
 // basis captured first, without holding a slot, and then changes the vault
 // in one commit that exists only while the basis still holds.
+#include <atomic>
 #include <system_error>
 
 #include "commands/error_codes.h"
