@@ -9,8 +9,11 @@
 #include "catalogs/catalog_messages.h"
 #include "catalogs/catalog_names.h"
 #include "commands/error_codes.h"
+#include "keyfile/key_file_folder.h"
 #include "platform/app_identity.h"
 #include "state/state_access.h"
+#include "state/vault_commit.h"
+#include "store/catalog_database.h"
 
 namespace talvoris::catalogs {
 namespace fs = std::filesystem;
@@ -23,39 +26,22 @@ Error catalog_error(std::string_view text) { return Error{code::catalog, std::st
 
 CatalogList read_list(CatalogServices& c) { return read_catalog_list(c.files, c.data_folder); }
 
-// Empties the key, key-file and connection slots, one after the other, then
-// makes `id` the active catalogue. The attempt limiter is left alone.
-Status activate(CatalogServices& c, const std::string& id) {
-  {
-    auto keys = c.state.keys.lock();
-    if (!keys) return keys.error();
-    (*keys)->reset();
-  }
-  {
-    auto key_file = c.state.key_file.lock();
-    if (!key_file) return key_file.error();
-    (*key_file)->reset();
-  }
-  {
-    auto connection = c.state.connection.lock();
-    if (!connection) return connection.error();
-    (*connection)->reset();
-  }
-  auto catalog = c.state.catalog.lock();
-  if (!catalog) return catalog.error();
-  **catalog = ActiveCatalog{id, catalog_folder(c.data_folder, id)};
-  return success();
-}
-
+// Saves the list and makes its active catalogue the active one, under one
+// commit: the key, key-file and connection slots are emptied and the
+// catalogue set while all of them are held, so no command still working on
+// the old catalogue can install anything afterwards.
 Result<Json> save_and_activate(CatalogServices& c, const CatalogList& list) {
+  auto commit = state::VaultCommit::take(c.state, state::VaultCommit::Connection::held);
+  if (!commit) return commit.error();
   if (auto saved = save_catalog_list(c.files, c.data_folder, list); !saved) return saved.error();
-  if (auto activated = activate(c, list.active); !activated) return activated.error();
+  commit->activate(ActiveCatalog{list.active, catalog_folder(c.data_folder, list.active)});
   return Json();
 }
 
 bool holds_data(const fs::path& folder) {
   std::error_code ignored;
-  return fs::exists(folder / "kluce.json", ignored) || fs::exists(folder / "talvoris.db", ignored);
+  return fs::exists(folder / keyfile::kKeyFileName, ignored) ||
+         fs::exists(folder / store::kDatabaseFileName, ignored);
 }
 
 Result<Json> list_catalogs(CatalogServices& c) { return catalog_list_json(read_list(c)); }
@@ -110,22 +96,24 @@ Result<Json> remove_catalog(CatalogServices& c, const std::string& id) {
   return save_and_activate(c, list);
 }
 
-Result<Json> delete_catalog(CatalogServices& c, const std::string& id) {
-  auto active = state::active_catalog(c.state);
-  if (!active) return active.error();
-  if (active->id != id) return catalog_error(message::kDeleteOnlyOpen);
-  {
-    auto keys = c.state.keys.lock();
-    if (!keys) return keys.error();
-    if (!**keys) return Error{code::locked, std::string(message::kUnlockFirst)};
-  }
-  CatalogList list = read_list(c);
+// Checks that `id` is the open, unlocked catalogue and activates it anew,
+// which locks the vault and closes the database, all under one commit.
+Status close_for_deletion(CatalogServices& c, const std::string& id, const CatalogList& list) {
+  auto commit = state::VaultCommit::take(c.state, state::VaultCommit::Connection::held);
+  if (!commit) return commit.error();
+  if (commit->catalog().id != id) return catalog_error(message::kDeleteOnlyOpen);
+  if (!commit->master_key()) return Error{code::locked, std::string(message::kUnlockFirst)};
   if (list.find(id) == nullptr) return catalog_error(message::kNotFound);
-  auto backups = backup_folder(c.paths, id);
-  if (!backups) return backups.error();
+  commit->activate(commit->catalog());
+  return success();
+}
 
-  if (auto activated = activate(c, id); !activated) return activated.error();
-  auto deleted = delete_catalog_data(catalog_folder(c.data_folder, id), *backups, id == kMainId);
+Result<Json> delete_catalog(CatalogServices& c, const std::string& id) {
+  CatalogList list = read_list(c);
+  auto documents = c.paths.documents_folder();
+  if (!documents) return documents.error();
+  if (auto closed = close_for_deletion(c, id, list); !closed) return closed.error();
+  auto deleted = delete_catalog_data(c.files, c.data_folder, *documents, id);
   if (!deleted) return deleted.error();
   auto removed = c.credentials.remove(kAppIdentifier, state::database_credential_user(id));
   if (!removed) return removed.error();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "encoding/base64.h"
 #include "testing/outcomes.h"
@@ -197,6 +198,67 @@ TEST_F(CatalogTest, DeletingASecondCatalogueLeavesTheMainOneUntouched) {
 TEST_F(CatalogTest, AReservedNameNeverSharesTheMainCataloguesBackupFolders) {
   ASSERT_EQ(code_of(add("Kúsky")), "ok");
   EXPECT_EQ(list()["active"], "k-kusky");
+}
+
+TEST_F(CatalogTest, TheMainCataloguesCleanUpNeverReachesAnotherCataloguesBackups) {
+  // The second "Pred novým heslom" must not become "pred-novym-heslom-2",
+  // a name the main catalogue's clean-up of safety copies would take.
+  for (const char* id : {"pred-novym-heslom", "k-pred-novym-heslom-2"}) {
+    ASSERT_EQ(code_of(add("Pred novým heslom")), "ok");
+    EXPECT_EQ(list()["active"], id);
+    fs::create_directories(backups() / id);
+    std::ofstream(backups() / id / "talvoris-zaloha-2026-01-05-1030.talvoris") << id;
+  }
+  ASSERT_EQ(code_of(core.call("catalog_switch", args({{"id", "hlavna"}}))), "ok");
+  create_practice();
+  fs::create_directories(backups() / "pred-novym-heslom-2026-01-05-0930-1");
+  Outcome cleared = core.call("vault_raw_copies_clear");
+  EXPECT_EQ(std::get<Json>(cleared), 1);
+  for (const char* id : {"pred-novym-heslom", "k-pred-novym-heslom-2"}) {
+    EXPECT_EQ(file_text(backups() / id / "talvoris-zaloha-2026-01-05-1030.talvoris"), id);
+  }
+}
+
+TEST_F(CatalogTest, RemovalsNeverFollowALinkedCatalogueOrBackupFolder) {
+  // Folders outside the program that links put where a catalogue's own
+  // folders belong.
+  fs::path elsewhere = core.home() / "elsewhere";
+  fs::create_directories(elsewhere / "data");
+  fs::create_directories(elsewhere / "backups" / "pred-novym-heslom-x");
+  const std::map<std::string, std::string> outside = {
+      {"data/talvoris.db", "db elsewhere"},
+      {"data/kluce.json", "keys elsewhere"},
+      {"backups/talvoris-zaloha-2026-01-05-1030.talvoris", "archive elsewhere"},
+      {"backups/pred-novym-heslom-x/talvoris.db", "copy elsewhere"},
+  };
+  for (const auto& [name, content] : outside) std::ofstream(elsewhere / name) << content;
+
+  ASSERT_EQ(code_of(add("Škola")), "ok");
+  create_practice();
+  fs::create_directories(backups());
+  fs::create_directory_symlink(elsewhere / "backups", backups() / "skola");
+  EXPECT_EQ(std::get<Json>(core.call("vault_raw_copies_clear")), 0);
+
+  // The catalogue folder itself becomes a link once the practice is set up.
+  fs::path school = core.data_folder() / "kartoteky" / "skola";
+  ASSERT_EQ(code_of(core.call("vault_lock")), "ok");
+  core.restart();
+  fs::rename(school, core.home() / "moved-school");
+  fs::create_directory_symlink(elsewhere / "data", school);
+  fs::copy_file(core.home() / "moved-school" / "kluce.json", elsewhere / "data" / "kluce.json",
+                fs::copy_options::overwrite_existing);
+  // The database there is not one: the vault unlocks, the database does not open.
+  EXPECT_EQ(code_of(core.call("vault_unlock", args({{"password", "správne heslo 1"}}))), "db-key");
+  ASSERT_TRUE(status()["unlocked"].get<bool>());
+  ASSERT_EQ(code_of(core.call("catalog_delete", args({{"id", "skola"}}))), "ok");
+
+  EXPECT_FALSE(fs::exists(fs::symlink_status(school)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(backups() / "skola")));
+  for (const auto& [name, content] : outside) {
+    if (name == "data/kluce.json") continue;  // copied in above
+    EXPECT_EQ(file_text(elsewhere / name), content) << name;
+  }
+  EXPECT_TRUE(fs::exists(elsewhere / "data" / "kluce.json"));
 }
 
 }  // namespace

@@ -1,77 +1,66 @@
 #include "catalogs/catalog_deletion.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
-#include <system_error>
 
 #include "backup/archive_names.h"
+#include "catalogs/catalog_folders.h"
+#include "catalogs/catalog_list.h"
 #include "commands/error_codes.h"
+#include "keyfile/key_file_folder.h"
+#include "store/catalog_database.h"
 
 namespace talvoris::catalogs {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kCatalogFiles = {
-    "talvoris.db", "talvoris.db-wal", "talvoris.db-shm", "talvoris.db-journal",
-    "kluce.json",  "kluce.bak",       "kluce.tmp",
-};
+constexpr std::array<std::string_view, 4> kDatabaseSuffixes = {"", "-wal", "-shm", "-journal"};
+constexpr std::array<std::string_view, 3> kKeyFiles = {
+    keyfile::kKeyFileName, keyfile::kKeyFileBackupName, keyfile::kKeyFileTempName};
 constexpr std::string_view kOldKeysPrefix = "kluce-stare-";
 constexpr std::string_view kFileStore = "subory";
-constexpr std::string_view kChunkFolder = "kusky";
-constexpr std::string_view kSafetyCopyPrefix = "pred-novym-heslom-";
 
-Error path_error(const std::error_code& error) { return Error{code::path, error.message()}; }
-
-// Removes `path` with everything under it. A symbolic link is removed as a
-// link: remove_all never follows one.
-Status remove_tree(const fs::path& path) {
-  std::error_code error;
-  fs::remove_all(path, error);
-  if (error && error != std::errc::no_such_file_or_directory) return path_error(error);
-  return success();
+Error path_error(const Error& file_error) {
+  return Error{code::path, std::string(platform::system_text_of(file_error))};
 }
 
-// Calls `remove` for each entry of `folder` whose name `matches`.
-template <typename Matches>
-Status remove_entries(const fs::path& folder, Matches matches) {
-  std::error_code error;
-  fs::directory_iterator entries(folder, error);
-  if (error) {
-    if (error == std::errc::no_such_file_or_directory) return success();
-    return path_error(error);
+bool is_catalog_data(std::string_view name) {
+  for (auto suffix : kDatabaseSuffixes) {
+    if (name == std::string(store::kDatabaseFileName) + std::string(suffix)) return true;
   }
-  for (const auto& entry : entries) {
-    if (!matches(entry.path().filename().string())) continue;
-    if (auto removed = remove_tree(entry.path()); !removed) return removed;
-  }
-  return success();
+  if (std::find(kKeyFiles.begin(), kKeyFiles.end(), name) != kKeyFiles.end()) return true;
+  if (name.starts_with(kOldKeysPrefix) && name.ends_with(".json")) return true;
+  return name == kFileStore;
+}
+
+bool is_backup_data(std::string_view name) {
+  return backup::is_archive_name(name) || name == kChunkFolderName ||
+         name.starts_with(kSafetyCopyPrefix);
 }
 
 }  // namespace
 
-Status delete_catalog_data(const fs::path& catalog_folder, const fs::path& backup_folder,
-                           bool is_main) {
-  for (auto name : kCatalogFiles) {
-    if (auto removed = remove_tree(catalog_folder / name); !removed) return removed;
+Status delete_catalog_data(platform::FileSystem& files, const fs::path& data_folder,
+                           const fs::path& documents_folder, std::string_view id) {
+  fs::path catalog = catalog_folder_below_data(id);
+  fs::path backups = backup_folder_below_documents(id);
+  if (auto removed = files.remove_entries(data_folder, catalog, is_catalog_data); !removed) {
+    return path_error(removed.error());
   }
-  auto old_keys = remove_entries(catalog_folder, [](const std::string& name) {
-    return name.starts_with(kOldKeysPrefix) && name.ends_with(".json");
-  });
-  if (!old_keys) return old_keys;
-  if (auto removed = remove_tree(catalog_folder / kFileStore); !removed) return removed;
-
-  auto backups = remove_entries(backup_folder, [](const std::string& name) {
-    return backup::is_archive_name(name) || name == kChunkFolder ||
-           name.starts_with(kSafetyCopyPrefix);
-  });
-  if (!backups) return backups;
-
+  if (auto removed = files.remove_entries(documents_folder, backups, is_backup_data); !removed) {
+    return path_error(removed.error());
+  }
   // The main catalogue's folders are the data folder and the base backup
   // folder, which hold every other catalogue too.
-  if (is_main) return success();
-  if (auto removed = remove_tree(catalog_folder); !removed) return removed;
-  return remove_tree(backup_folder);
+  if (id == kMainId) return success();
+  if (auto removed = files.remove_tree(data_folder, catalog); !removed)
+    return path_error(removed.error());
+  if (auto removed = files.remove_tree(documents_folder, backups); !removed) {
+    return path_error(removed.error());
+  }
+  return success();
 }
 
 }  // namespace talvoris::catalogs

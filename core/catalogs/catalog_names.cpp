@@ -5,17 +5,16 @@
 
 #include <array>
 
+#include "catalogs/catalog_folders.h"
+
 namespace talvoris::catalogs {
 namespace {
 
 constexpr std::size_t kMaxNameCharacters = 60;
 constexpr std::size_t kMaxIdLength = 30;
 constexpr std::string_view kEmptyId = "kartoteka";
-// The main catalogue's backup folder also holds its chunk folder and the
-// safety copies made before a start over; a catalogue's backup subfolder
-// must never take one of those names.
-constexpr std::string_view kChunkFolder = "kusky";
-constexpr std::string_view kSafetyCopyPrefix = "pred-novym-heslom-";
+// Put before an id that would share a name with the main catalogue's chunk
+// folder or safety copies.
 constexpr std::string_view kReservedPrefix = "k-";
 
 struct BaseLetter {
@@ -71,8 +70,18 @@ std::string base_id(std::string_view name) {
   if (id.size() > kMaxIdLength) id.resize(kMaxIdLength);
   auto first = id.find_first_not_of('-');
   if (first == std::string::npos) return std::string(kEmptyId);
-  id = id.substr(first, id.find_last_not_of('-') - first + 1);
-  if (id == kChunkFolder || id.starts_with(kSafetyCopyPrefix)) id = std::string(kReservedPrefix) + id;
+  return id.substr(first, id.find_last_not_of('-') - first + 1);
+}
+
+// The main catalogue's backup folder holds its chunk folder and its safety
+// copies beside every other catalogue's backup folder; an id that names one
+// of them would let one catalogue's clean-up remove another's backups.
+bool is_reserved(std::string_view id) {
+  return id == kMainId || id == kChunkFolderName || id.starts_with(kSafetyCopyPrefix);
+}
+
+std::string unreserved(std::string id) {
+  if (id != kMainId && is_reserved(id)) id = std::string(kReservedPrefix) + id;
   return id;
 }
 
@@ -101,9 +110,11 @@ std::optional<std::string> clean_catalog_name(std::string_view name) {
 
 std::string catalog_id_for(std::string_view name, const CatalogList& list) {
   std::string base = base_id(name);
-  std::string id = base;
-  for (int n = 2; id == kMainId || list.find(id) != nullptr; ++n) {
-    id = base + "-" + std::to_string(n);
+  // Every candidate passes the rule, not only the base: "pred-novym-heslom"
+  // is free, but its "-2" is a safety-copy name.
+  std::string id = unreserved(base);
+  for (int n = 2; is_reserved(id) || list.find(id) != nullptr; ++n) {
+    id = unreserved(base + "-" + std::to_string(n));
   }
   return id;
 }

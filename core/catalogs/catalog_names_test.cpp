@@ -31,6 +31,15 @@ TEST(CatalogNames, TakenIdsGetTheNextNumber) {
   EXPECT_EQ(catalog_id_for("hlavna", list), "hlavna-3");
 }
 
+TEST(CatalogNames, EveryNumberedCandidatePassesTheReservedRule) {
+  CatalogList list = default_catalog_list();
+  const char* expected[] = {"pred-novym-heslom", "k-pred-novym-heslom-2", "k-pred-novym-heslom-3"};
+  for (const char* id : expected) {
+    EXPECT_EQ(catalog_id_for("Pred novým heslom", list), id);
+    list.items.push_back({id, "Pred novým heslom", ""});
+  }
+}
+
 TEST(CatalogNames, NamesAreCollapsedTrimmedAndBounded) {
   EXPECT_EQ(clean_catalog_name("  Moja \t\n  kartotéka  "), "Moja kartotéka");
   EXPECT_EQ(clean_catalog_name(std::string(60, 'a')), std::string(60, 'a'));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -53,6 +54,9 @@ struct Request {
   Args args;
   std::vector<std::uint8_t>* body = nullptr;
   const std::map<std::string, std::string>* headers = nullptr;
+  // What the command's Note returned when the call was taken; null for a
+  // command without one.
+  const std::any* noted = nullptr;
 };
 
 // Direct commands finish before the next call is taken; worker commands wait
@@ -61,11 +65,17 @@ enum class Execution { direct, worker };
 
 using Handler = std::function<Result<Json>(const Request&)>;
 
+// Runs on the dispatching thread when a call is taken, before a worker
+// command waits for the pool, so the command can note the state it was sent
+// for: a call taken after it then cannot change what it works on.
+using Note = std::function<std::any()>;
+
 struct Command {
   std::string name;
   Execution execution = Execution::direct;
   std::vector<ArgSpec> args;
   Handler handler;
+  Note note = {};
 };
 
 }  // namespace talvoris

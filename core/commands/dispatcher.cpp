@@ -92,9 +92,10 @@ std::variant<Json, Rejection> check_args(const Command& command, const Json& arg
   return checked;
 }
 
-Outcome run(const Command& command, Args args, Call& call) {
+Outcome run(const Command& command, Args args, Call& call, const std::any& noted) {
   try {
-    Request request{std::move(args), call.body ? &*call.body : nullptr, &call.headers};
+    Request request{std::move(args), call.body ? &*call.body : nullptr, &call.headers,
+                    command.note ? &noted : nullptr};
     Result<Json> result = command.handler(request);
     if (!result) {
       Error error = std::move(result).take_error();
@@ -122,14 +123,15 @@ void Dispatcher::dispatch(Call call, Completion done) const {
     return;
   }
   Args args(std::move(std::get<Json>(checked)));
+  auto noted = std::make_shared<std::any>(command->note ? command->note() : std::any());
   if (command->execution == Execution::direct) {
-    done(run(*command, std::move(args), call));
+    done(run(*command, std::move(args), call, *noted));
     return;
   }
   auto shared_call = std::make_shared<Call>(std::move(call));
   auto shared_args = std::make_shared<Args>(std::move(args));
-  pool_.post([command, shared_call, shared_args, done = std::move(done)] {
-    done(run(*command, std::move(*shared_args), *shared_call));
+  pool_.post([command, shared_call, shared_args, noted, done = std::move(done)] {
+    done(run(*command, std::move(*shared_args), *shared_call, *noted));
   });
 }
 

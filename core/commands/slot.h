@@ -56,8 +56,8 @@ class Slot {
       slot_order::leave(Rank);
     }
 
-    T& operator*() { return slot_->value_; }
-    T* operator->() { return &slot_->value_; }
+    T& operator*() const { return slot_->value_; }
+    T* operator->() const { return &slot_->value_; }
 
    private:
     friend class Slot;
@@ -89,6 +89,40 @@ class Slot {
   std::mutex mutex_;
   bool poisoned_ = false;
   T value_{};
+};
+
+// A slot every command may read but only `Writer` may change. The vault's
+// state is kept in such slots: its only writer checks, under the slots, that
+// what a change was based on still holds, so no command can install state
+// beside it.
+template <typename T, SlotRank Rank, typename Writer>
+class ReadOnlySlot {
+ public:
+  class Reader {
+   public:
+    const T& operator*() const { return *guard_; }
+    const T* operator->() const { return &*guard_; }
+
+   private:
+    friend class ReadOnlySlot;
+    explicit Reader(typename Slot<T, Rank>::Guard guard) : guard_(std::move(guard)) {}
+    typename Slot<T, Rank>::Guard guard_;
+  };
+
+  ReadOnlySlot() = default;
+  explicit ReadOnlySlot(T initial) : slot_(std::move(initial)) {}
+
+  Result<Reader> lock() {
+    auto guard = slot_.lock();
+    if (!guard) return guard.error();
+    return Reader(std::move(*guard));
+  }
+
+ private:
+  friend Writer;
+  Slot<T, Rank>& writable() { return slot_; }
+
+  Slot<T, Rank> slot_;
 };
 
 }  // namespace talvoris

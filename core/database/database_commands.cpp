@@ -1,14 +1,14 @@
 #include "database/database_commands.h"
 
 #include "commands/error_codes.h"
-#include "state/state_access.h"
-#include "store/catalog_database.h"
 #include "state/sql_command_family.h"
+#include "state/state_access.h"
+#include "state/state_messages.h"
+#include "store/catalog_database.h"
 
 namespace talvoris::database {
 namespace {
 
-constexpr std::string_view kNotInitialized = "Prax ešte nie je nastavená.";
 constexpr std::string_view kClosed = "Databáza nie je otvorená.";
 constexpr std::string_view kStrict = "Prísny režim – kalendár a kontakty sa otvoria po zadaní hesla.";
 constexpr std::string_view kKeyMissing = "Kľúč databázy v trezore Windows chýba – odomknite heslom.";
@@ -33,24 +33,26 @@ Result<crypto::DatabaseKey> stored_database_key(DatabaseServices& db, std::strin
 
 Result<Json> open(DatabaseServices& db) {
   if (state::database_open(db.state)) return Json();
-  auto catalog = state::active_catalog(db.state);
-  if (!catalog) return catalog.error();
-  auto key_file = state::current_key_file(db.state, db.files);
-  if (!key_file) return key_file.error();
-  if (!*key_file) return Error{code::not_initialized, std::string(kNotInitialized)};
-  if ((*key_file)->strict) return Error{code::strict, std::string(kStrict)};
+  auto basis = state::VaultCommit::capture(db.state, db.files);
+  if (!basis) return basis.error();
+  if (!basis->key_file) {
+    return Error{code::not_initialized, std::string(state::message::kNotInitialized)};
+  }
+  if (basis->key_file->strict) return Error{code::strict, std::string(kStrict)};
 
-  auto key = stored_database_key(db, catalog->id);
+  auto key = stored_database_key(db, basis->catalog.id);
   if (!key) return key.error();
-  auto database = store::open_catalog_database(catalog->folder, *key, store::MissingFileCheck::enforce);
+  const auto& folder = basis->catalog.folder;
+  auto database = store::open_catalog_database(folder, *key, store::MissingFileCheck::enforce);
   if (!database) {
     if (database.error().code == code::db_key) return key_mismatch();
     return database.error();
   }
-  if (auto installed = state::install_connection(db.state, *catalog, std::move(*database));
+  if (auto installed = state::install_connection(db.state, *basis, std::move(*database));
       !installed) {
     return installed.error();
   }
+  store::forget_new_database_mark(folder);
   return Json();
 }
 

@@ -3,13 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "state/state_messages.h"
+
 namespace talvoris::desktop::message {
 
 inline constexpr std::string_view kAddressRefused = "Táto adresa sa z programu neotvára.";
 inline constexpr std::string_view kNoFolder = "priečinok neexistuje";
 inline constexpr std::string_view kPickFirst = "Najprv vyberte, kam sa má súbor uložiť.";
 inline constexpr std::string_view kBadContents = "Neplatný obsah súboru.";
-inline constexpr std::string_view kLocked = "Záznamy sú zamknuté.";
+using state::message::kLocked;
 inline constexpr std::string_view kNoClipboard = "Schránka nie je k dispozícii.";
 inline constexpr std::string_view kNoDialogs = "Dialóg na výber súboru nie je k dispozícii.";
 inline constexpr std::string_view kNoWindow = "Okno programu nie je k dispozícii.";

@@ -4,6 +4,8 @@
 
 #include "crypto/key_container.h"
 #include "encoding/base64.h"
+#include "fileio/testing/faulty_file_system.h"
+#include "generations/safety_copies.h"
 #include "keyfile/key_file_folder.h"
 #include "keyfile/key_hierarchy.h"
 #include "platform/random.h"
@@ -193,6 +195,30 @@ TEST_F(GenerationTest, AWeakPasswordLeavesTheArchiveAndASecondRunSucceeds) {
   EXPECT_TRUE(fs::exists(backups() / "pred-novym-heslom-2026-01-05-0930-1"));
   EXPECT_TRUE(fs::exists(backups() / "pred-novym-heslom-2026-01-05-0930-1-2"));
   EXPECT_TRUE(fs::exists(backups() / "pred-novym-heslom-2026-01-05-0930-1-3"));
+}
+
+TEST(SafetyCopies, TheNewFolderIsForcedToDiskWithItsEntry) {
+  testing::TempFolder temp;
+  fs::path catalog = temp.path() / "kartoteka";
+  fs::path backups = temp.path() / "Talvoris zálohy";
+  fs::create_directories(catalog);
+  std::ofstream(catalog / "talvoris.db") << "database";
+  platform::SystemFileSystem system;
+  testing::FaultyFileSystem files(system);
+  ASSERT_TRUE(generations::make_safety_copies(files, catalog, backups, kStamp, 1, "{}"));
+  const std::vector<std::string> steps = {
+      "sync Talvoris zálohy",  // the new folder's entry, before anything goes into it
+      "copy talvoris.db talvoris.db",
+      "write kluce-stare-1.json",
+      "sync pred-novym-heslom-2026-01-05-0930-1",
+  };
+  EXPECT_EQ(files.steps(), steps);
+
+  testing::FaultyFileSystem failing(system);
+  failing.stop_at_step(0);
+  auto failed = generations::make_safety_copies(failing, catalog, backups, kStamp, 1, "{}");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, "backup");
 }
 
 TEST_F(GenerationTest, AnotherArchiveOfTheSameGenerationIsNeverOverwritten) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,10 +11,10 @@
 
 namespace talvoris::platform {
 
-// The file operations that reading and atomically replacing a file are made
-// of. Code that writes files takes this interface, so tests can put a double
-// in its place that fails after some bytes or stops between two steps.
-// Failures are file errors ("Chyba súboru: " + the system's text).
+// The file operations that reading, atomically replacing and removing files
+// are made of. Code that writes files takes this interface, so tests can put
+// a double in its place that fails after some bytes or stops between two
+// steps. Failures are file errors ("Chyba súboru: " + the system's text).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -27,6 +29,21 @@ class FileSystem {
   // Copies `from` into a new file `to` (which must not exist yet) and forces
   // the copy to disk. A link at `from` is refused, never followed.
   virtual Status copy_synced(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+
+  using NameFilter = std::function<bool(std::string_view name)>;
+  // Removes, in the folder reached from `root` through the relative path
+  // `below`, every entry whose name `matches`, each with all it holds, and
+  // says how many went. No link is ever followed: where a part of `below`
+  // is a link (or missing) there is nothing to remove, and a link among the
+  // entries is removed as a link.
+  virtual Result<std::size_t> remove_entries(const std::filesystem::path& root,
+                                             const std::filesystem::path& below,
+                                             const NameFilter& matches) = 0;
+  // Removes the last part of `below` under `root` with all it holds, on the
+  // same terms: a link is removed as a link, and a link earlier in `below`
+  // leaves everything as it is.
+  virtual Status remove_tree(const std::filesystem::path& root,
+                             const std::filesystem::path& below) = 0;
 };
 
 // The system's text inside a file error, for messages that quote it in their
@@ -45,6 +62,11 @@ class SystemFileSystem final : public FileSystem {
   Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   Status sync_folder(const std::filesystem::path& folder) override;
   Status copy_synced(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  Result<std::size_t> remove_entries(const std::filesystem::path& root,
+                                     const std::filesystem::path& below,
+                                     const NameFilter& matches) override;
+  Status remove_tree(const std::filesystem::path& root,
+                     const std::filesystem::path& below) override;
 };
 
 }  // namespace talvoris::platform

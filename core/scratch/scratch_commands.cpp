@@ -3,11 +3,11 @@
 #include "commands/error_codes.h"
 #include "crypto/keys.h"
 #include "state/sql_command_family.h"
+#include "state/state_messages.h"
 
 namespace talvoris::scratch {
 namespace {
 
-constexpr std::string_view kLocked = "Záznamy sú zamknuté.";
 constexpr std::string_view kClosed = "Skúšobná databáza nie je otvorená.";
 constexpr std::string_view kCipherPrefix = "Šifrovanie: ";
 
@@ -23,7 +23,7 @@ Result<Json> open(ScratchServices& s) {
   {
     auto keys = s.state.keys.lock();
     if (!keys) return keys.error();
-    if (!**keys) return Error{code::locked, std::string(kLocked)};
+    if (!**keys) return Error{code::locked, std::string(state::message::kLocked)};
   }
   // The key is used for this one open and zeroed when it goes out of scope.
   auto key = crypto::DatabaseKey::random(s.random);

@@ -1,34 +1,23 @@
 #include "state/state_access.h"
 
 #include "commands/error_codes.h"
-#include "keyfile/key_file_folder.h"
 #include "platform/app_identity.h"
+#include "state/state_messages.h"
+#include "state/vault_commit.h"
 
 namespace talvoris::state {
-namespace {
-
-constexpr std::string_view kCatalogChanged =
-    "Kartotéka sa medzitým zmenila – databáza sa neotvorila. Skúste to znova.";
-
-}  // namespace
 
 Result<ActiveCatalog> active_catalog(AppState& state) {
   auto catalog = state.catalog.lock();
   if (!catalog) return catalog.error();
-  return **catalog;
+  return (*catalog)->active;
 }
 
 Result<std::optional<keyfile::KeyFile>> current_key_file(AppState& state,
                                                          platform::FileSystem& files) {
-  auto catalog = active_catalog(state);
-  if (!catalog) return catalog.error();
-  auto slot = state.key_file.lock();
-  if (!slot) return slot.error();
-  if (**slot) return **slot;
-  auto loaded = keyfile::load_key_file(files, catalog->folder);
-  if (!loaded) return loaded.error();
-  **slot = *loaded;
-  return std::move(*loaded);
+  auto basis = VaultCommit::capture(state, files);
+  if (!basis) return basis.error();
+  return std::move(basis->key_file);
 }
 
 std::string database_credential_user(std::string_view catalog_id) {
@@ -50,15 +39,29 @@ Result<StoredDatabaseKey> read_stored_database_key(platform::CredentialStore& cr
   return stored;
 }
 
-Status install_connection(AppState& state, const ActiveCatalog& opened_for,
-                          store::Database database) {
-  auto now_active = active_catalog(state);
-  if (!now_active) return now_active.error();
+Status install_connection(AppState& state, const VaultBasis& opened_for, store::Database database) {
   auto slot = state.connection.lock();
   if (!slot) return slot.error();
-  // The catalogue cannot change while this slot is held: a switch empties it.
-  if (!(*now_active == opened_for)) return Error{code::other, std::string(kCatalogChanged)};
+  // Compared under the connection slot: a switch or a lock that closes the
+  // database needs this slot too, so neither can slip in before the install.
+  {
+    auto catalog = state.catalog.lock();
+    if (!catalog) return catalog.error();
+    if (!((*catalog)->active == opened_for.catalog) ||
+        (*catalog)->vault_epoch != opened_for.epoch) {
+      return Error{code::other, std::string(message::kDatabaseCatalogChanged)};
+    }
+  }
   **slot = std::move(database);
+  return success();
+}
+
+Status still_current(AppState& state, const VaultBasis& basis) {
+  auto catalog = state.catalog.lock();
+  if (!catalog) return catalog.error();
+  if (!((*catalog)->active == basis.catalog) || (*catalog)->vault_epoch != basis.epoch) {
+    return Error{code::other, std::string(message::kVaultChanged)};
+  }
   return success();
 }
 

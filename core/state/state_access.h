@@ -9,9 +9,11 @@
 #include "platform/credential_store.h"
 #include "platform/file_system.h"
 #include "state/app_state.h"
+#include "state/vault_commit.h"
 
 // Steps several command families share, each taking and releasing the slots
-// it needs on its own.
+// it needs on its own. None of them changes the vault's state: that is what
+// VaultCommit is for.
 namespace talvoris::state {
 
 // A copy of the active catalogue.
@@ -38,12 +40,17 @@ Result<StoredDatabaseKey> read_stored_database_key(platform::CredentialStore& cr
                                                    std::string_view catalog_id);
 
 // Puts a freshly opened database into the connection slot, dropping any
-// connection already there, unless the active catalogue has changed since
-// the open began: then the new connection belongs nowhere and is closed.
-Status install_connection(AppState& state, const ActiveCatalog& opened_for,
-                          store::Database database);
+// connection already there, unless the catalogue was switched or the vault
+// changed since `opened_for` was captured: then the new connection belongs
+// nowhere and is closed.
+Status install_connection(AppState& state, const VaultBasis& opened_for, store::Database database);
 
 bool database_open(AppState& state);
+
+// "other" with the changed-vault message unless the catalogue and the epoch
+// are still those of `basis`. Only a check for the moment: what must not
+// change afterwards is installed through a VaultCommit.
+Status still_current(AppState& state, const VaultBasis& basis);
 
 // The attempt limiter around a password or recovery check.
 Status check_attempts(AppState& state, const platform::Clock& clock);

@@ -37,21 +37,29 @@ Result<Database> open_catalog_database(const fs::path& catalog_folder, const cry
   std::error_code ignored;
   fs::create_directories(catalog_folder, ignored);
   fs::path file = catalog_folder / kDatabaseFileName;
+  bool may_create = check == MissingFileCheck::skip || mark_exists(catalog_folder);
   // A file we cannot examine counts as present: SQLite then reports why it
   // cannot be opened, and nothing is created in its place.
-  if (check == MissingFileCheck::enforce &&
-      database_file_state(file) == FileState::missing_or_empty && !mark_exists(catalog_folder)) {
+  if (!may_create && database_file_state(file) == FileState::missing_or_empty) {
     return Error{code::db_missing, std::string(message::kDatabaseMissing)};
   }
 
-  auto database = Database::open(file, key);
+  auto database = may_create ? Database::open(file, key) : Database::open_existing(file, key);
   if (!database) {
     Error error = std::move(database).take_error();
+    // The file went missing between the check and the open.
+    if (!may_create && database_file_state(file) == FileState::missing_or_empty) {
+      return Error{code::db_missing, std::string(message::kDatabaseMissing)};
+    }
     if (error.code == code::sql) return Error{code::db_open, message::cannot_open(error.message)};
     return error;
   }
-  fs::remove(catalog_folder / kNewDatabaseMarkName, ignored);
   return database;
+}
+
+void forget_new_database_mark(const fs::path& catalog_folder) {
+  std::error_code ignored;
+  fs::remove(catalog_folder / kNewDatabaseMarkName, ignored);
 }
 
 Status mark_new_database(const fs::path& catalog_folder) {

@@ -17,11 +17,17 @@ enum class MissingFileCheck { enforce, skip };
 
 // Opens the catalogue's database. With the check enforced, a database file
 // that is missing or empty is created only when the new-database mark is
-// there; otherwise "db-missing", and nothing is created. After a successful
-// open the mark is removed. A key that does not fit gives "db-key"; any other
-// SQLite failure "db-open".
+// there; otherwise "db-missing", and nothing is created. Without the mark
+// SQLite is not allowed to create the file either, so one that vanishes after
+// the check is reported, not replaced by an empty one. A key that does not
+// fit gives "db-key"; any other SQLite failure "db-open". The mark stays: the
+// caller forgets it once the database is installed.
 Result<Database> open_catalog_database(const std::filesystem::path& catalog_folder,
                                        const crypto::DatabaseKey& key, MissingFileCheck check);
+
+// Removes the new-database mark after the database it allowed has been
+// opened and installed; a failure is ignored (the next open finds the file).
+void forget_new_database_mark(const std::filesystem::path& catalog_folder);
 
 // Writes the new-database mark, unless a non-empty database file is already
 // there ("exists"; nothing is written).

@@ -70,11 +70,24 @@ TEST_F(CatalogDatabaseTest, MarkLetsTheFirstOpenCreateTheDatabaseOnce) {
       auto created = open_catalog_database(folder_, key_, MissingFileCheck::enforce);
       ASSERT_TRUE(created) << created.error().message;
       ASSERT_TRUE(created->exec("CREATE TABLE t(a)"));
+      // The mark goes only once the caller has installed the database.
+      EXPECT_TRUE(fs::exists(mark()));
+      forget_new_database_mark(folder_);
     }
     EXPECT_FALSE(fs::exists(mark()));
     EXPECT_GT(fs::file_size(database_file()), 0u);
     EXPECT_TRUE(open_catalog_database(folder_, key_, MissingFileCheck::enforce));
   }
+}
+
+TEST_F(CatalogDatabaseTest, WithoutTheMarkSQLiteMayNotCreateTheFileEither) {
+  // The file can vanish after the presence check; the open itself must not
+  // create it then.
+  auto opened = Database::open_existing(database_file(), key_);
+  ASSERT_FALSE(opened);
+  EXPECT_FALSE(fs::exists(database_file()));
+  make_database();
+  EXPECT_TRUE(Database::open_existing(database_file(), key_));
 }
 
 TEST_F(CatalogDatabaseTest, PracticeCreationSkipsTheCheckInAFolderNotYetMade) {

@@ -72,12 +72,22 @@ Database& Database::operator=(Database&& other) noexcept {
 
 Result<Database> Database::open(const std::filesystem::path& file, const crypto::DatabaseKey& key,
                                 std::chrono::milliseconds busy_timeout) {
+  return open_with(file, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busy_timeout);
+}
+
+Result<Database> Database::open_existing(const std::filesystem::path& file,
+                                         const crypto::DatabaseKey& key) {
+  return open_with(file, key, SQLITE_OPEN_READWRITE, kBusyTimeout);
+}
+
+Result<Database> Database::open_with(const std::filesystem::path& file,
+                                     const crypto::DatabaseKey& key, int flags,
+                                     std::chrono::milliseconds busy_timeout) {
   // SQLite takes file names in UTF-8 on every platform.
   const std::u8string name = file.u8string();
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &raw,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+                           flags | SQLITE_OPEN_NOMUTEX, nullptr);
   Database database(raw);
   if (rc != SQLITE_OK) {
     if (raw == nullptr) return Error{code::sql, sqlite3_errstr(rc)};

@@ -33,6 +33,10 @@ class Database {
   static Result<Database> open(const std::filesystem::path& file, const crypto::DatabaseKey& key,
                                std::chrono::milliseconds busy_timeout = kBusyTimeout);
 
+  // Like open, but a missing file is an error ("sql") and is never created.
+  static Result<Database> open_existing(const std::filesystem::path& file,
+                                        const crypto::DatabaseKey& key);
+
   Database(Database&&) noexcept = default;
   Database& operator=(Database&& other) noexcept;
   ~Database();
@@ -66,6 +70,10 @@ class Database {
   };
 
   explicit Database(sqlite3* connection);
+
+  static Result<Database> open_with(const std::filesystem::path& file,
+                                    const crypto::DatabaseKey& key, int flags,
+                                    std::chrono::milliseconds busy_timeout);
 
   Result<StatementUse> prepare_bound(std::string_view sql, std::span<const Json> params);
   Result<Json> collect_rows(StatementUse& statement);

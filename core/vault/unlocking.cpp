@@ -1,8 +1,12 @@
 // Creating the practice's keys, unlocking, locking, and the status.
+//
+// Each command derives what it needs (Argon2id is the slow part) from a
+// basis captured first, without holding a slot, and then changes the vault
+// in one commit that exists only while the basis still holds.
+#include <atomic>
 #include <system_error>
 
 #include "commands/error_codes.h"
-#include "encoding/base64.h"
 #include "keyfile/key_file_folder.h"
 #include "keyfile/key_hierarchy.h"
 #include "state/state_access.h"
@@ -14,6 +18,7 @@
 
 namespace talvoris::vault {
 namespace fs = std::filesystem;
+using state::VaultCommit;
 
 namespace {
 
@@ -26,11 +31,54 @@ bool present(const fs::path& path) {
   return fs::exists(path, ignored);
 }
 
-Status open_and_install(VaultServices& vault, const ActiveCatalog& catalog,
-                        const crypto::DatabaseKey& key, store::MissingFileCheck check) {
-  auto database = store::open_catalog_database(catalog.folder, key, check);
+bool holds_practice(const fs::path& folder) {
+  return present(folder / keyfile::kKeyFileName) || present(folder / store::kDatabaseFileName);
+}
+
+// Marks a practice as being set up for as long as it lives; only one at a time.
+class CreationClaim {
+ public:
+  explicit CreationClaim(AppState& state)
+      : flag_(state.vault_being_created), held_(!flag_.exchange(true)) {}
+  CreationClaim(const CreationClaim&) = delete;
+  CreationClaim& operator=(const CreationClaim&) = delete;
+  ~CreationClaim() {
+    if (held_) flag_.store(false);
+  }
+  bool held() const { return held_; }
+
+ private:
+  std::atomic<bool>& flag_;
+  bool held_;
+};
+
+// The files of a new practice, written under the commit: the key file is
+// saved only while nothing else is there, so its database key always belongs
+// to the database created beside it.
+Status set_up_practice(VaultServices& vault, VaultCommit& commit, keyfile::CreatedKeyFile created,
+                       const crypto::DatabaseKey& database_key) {
+  const ActiveCatalog& catalog = commit.catalog();
+  if (commit.key_file() || holds_practice(catalog.folder)) {
+    return Error{code::exists, std::string(message::kAlreadySetUp)};
+  }
+  std::error_code ignored;  // a folder that cannot be made fails the next step
+  fs::create_directories(catalog.folder, ignored);
+  if (auto marked = store::write_new_database_mark(catalog.folder); !marked) {
+    return Error{code::other, message::catalog_not_created(marked.error().message)};
+  }
+  if (auto saved = commit.save_key_file(vault.files, std::move(created.key_file)); !saved) {
+    return saved;
+  }
+  if (auto stored = steps::store_database_key(vault, catalog.id, database_key.bytes()); !stored) {
+    return stored;
+  }
+  auto database =
+      store::open_catalog_database(catalog.folder, database_key, store::MissingFileCheck::skip);
   if (!database) return database.error();
-  return state::install_connection(vault.state, catalog, std::move(*database));
+  commit.install_database(std::move(*database));
+  store::forget_new_database_mark(catalog.folder);
+  commit.put_master_key(std::move(created.master_key));
+  return success();
 }
 
 }  // namespace
@@ -58,11 +106,12 @@ Result<Json> status(VaultServices& vault) {
   return result;
 }
 
-Result<Json> create(VaultServices& vault, std::string_view password, std::string_view secret) {
-  auto catalog = state::active_catalog(vault.state);
-  if (!catalog) return catalog.error();
-  if (present(catalog->folder / keyfile::kKeyFileName) ||
-      present(catalog->folder / store::kDatabaseFileName)) {
+Result<Json> create(VaultServices& vault, Result<state::VaultBasis> basis,
+                    std::string_view password, std::string_view secret) {
+  CreationClaim claim(vault.state);
+  if (!claim.held()) return Error{code::other, std::string(message::kBeingSetUp)};
+  if (!basis) return basis.error();
+  if (basis->key_file || holds_practice(basis->catalog.folder)) {
     return Error{code::exists, std::string(message::kAlreadySetUp)};
   }
   auto recovery = decode_secret(secret);
@@ -73,108 +122,64 @@ Result<Json> create(VaultServices& vault, std::string_view password, std::string
   auto database_key = keyfile::database_key(created->key_file, created->master_key);
   if (!database_key) return database_key.error();
 
-  std::error_code ignored;  // a folder that cannot be made fails the next step
-  fs::create_directories(catalog->folder, ignored);
-  if (auto marked = store::write_new_database_mark(catalog->folder); !marked) {
-    return Error{code::other, message::catalog_not_created(marked.error().message)};
+  auto commit = VaultCommit::resume(vault.state, *basis, VaultCommit::Connection::held);
+  if (!commit) return commit.error();
+  if (auto set_up = set_up_practice(vault, *commit, std::move(*created), *database_key); !set_up) {
+    return set_up.error();
   }
-  if (auto saved = keyfile::save_key_file(vault.files, catalog->folder, created->key_file); !saved) {
-    return saved.error();
-  }
-  if (auto stored = steps::store_database_key(vault, catalog->id, database_key->bytes()); !stored) {
-    return stored.error();
-  }
-  if (auto opened = open_and_install(vault, *catalog, *database_key, store::MissingFileCheck::skip);
-      !opened) {
+  return Json();
+}
+
+Result<Json> unlock(VaultServices& vault, Result<state::VaultBasis> noted,
+                    std::string_view password) {
+  auto basis = steps::initialized(std::move(noted));
+  if (!basis) return basis.error();
+  auto master_key = steps::guarded_open(
+      vault, [&] { return keyfile::open_by_password(*basis->key_file, password); });
+  if (!master_key) return master_key.error();
+
+  auto commit = VaultCommit::resume(vault.state, *basis, VaultCommit::Connection::held);
+  if (!commit) return commit.error();
+  commit->put_master_key(std::move(*master_key));
+  keyfile::refresh_backup_copy(vault.files, commit->catalog().folder);
+  if (auto opened = steps::open_database_after_unlock(vault, *commit); !opened) {
     return opened.error();
   }
-  if (auto put = steps::put_key_file(vault, std::move(created->key_file)); !put) return put.error();
-  if (auto put = steps::put_master_key(vault, std::move(created->master_key)); !put) {
-    return put.error();
-  }
   return Json();
 }
 
-Result<Json> unlock(VaultServices& vault, std::string_view password) {
-  auto key_file = steps::required_key_file(vault);
-  if (!key_file) return key_file.error();
-  if (auto allowed = state::check_attempts(vault.state, vault.clock); !allowed) {
-    return allowed.error();
-  }
-  auto master_key = keyfile::open_by_password(*key_file, password);
-  state::record_attempt(vault.state, vault.clock, master_key ? success() : Status(master_key.error()));
-  if (!master_key) return master_key.error();
-  if (auto put = steps::put_master_key(vault, std::move(*master_key)); !put) return put.error();
-
-  if (auto catalog = state::active_catalog(vault.state)) {
-    keyfile::refresh_backup_copy(vault.files, catalog->folder);
-  }
-  if (auto opened = open_database_after_unlock(vault); !opened) return opened.error();
-  return Json();
-}
-
-Result<Json> unlock_with_recovery(VaultServices& vault, std::string_view secret,
-                                  std::string_view new_password) {
-  auto key_file = steps::required_key_file(vault);
-  if (!key_file) return key_file.error();
+Result<Json> unlock_with_recovery(VaultServices& vault, Result<state::VaultBasis> noted,
+                                  std::string_view secret, std::string_view new_password) {
+  auto basis = steps::initialized(std::move(noted));
+  if (!basis) return basis.error();
   auto recovery = decode_secret(secret);
   if (!recovery) return invalid_recovery_key();
-  if (auto allowed = state::check_attempts(vault.state, vault.clock); !allowed) {
-    return allowed.error();
-  }
-  auto master_key = keyfile::open_by_recovery_secret(*key_file, recovery->span());
-  state::record_attempt(vault.state, vault.clock, master_key ? success() : Status(master_key.error()));
+  auto master_key = steps::guarded_open(
+      vault, [&] { return keyfile::open_by_recovery_secret(*basis->key_file, recovery->span()); });
   if (!master_key) return master_key.error();
-
-  auto changed = keyfile::set_password(*key_file, *master_key, new_password,
+  auto changed = keyfile::set_password(*basis->key_file, *master_key, new_password,
                                        vault.new_password_kdf, vault.random);
   if (!changed) return changed.error();
-  auto catalog = state::active_catalog(vault.state);
-  if (!catalog) return catalog.error();
-  if (auto saved = keyfile::save_key_file(vault.files, catalog->folder, *changed); !saved) {
+
+  auto commit = VaultCommit::resume(vault.state, *basis, VaultCommit::Connection::held);
+  if (!commit) return commit.error();
+  if (auto saved = commit->save_key_file(vault.files, std::move(*changed)); !saved) {
     return saved.error();
   }
-  if (auto put = steps::put_key_file(vault, std::move(*changed)); !put) return put.error();
-  if (auto put = steps::put_master_key(vault, std::move(*master_key)); !put) return put.error();
-  if (auto opened = open_database_after_unlock(vault); !opened) return opened.error();
+  commit->put_master_key(std::move(*master_key));
+  if (auto opened = steps::open_database_after_unlock(vault, *commit); !opened) {
+    return opened.error();
+  }
   return Json();
 }
 
 Result<Json> lock(VaultServices& vault) {
-  {
-    auto keys = vault.state.keys.lock();
-    if (!keys) return keys.error();
-    (*keys)->reset();  // the key zeroes itself
-  }
-  bool strict = false;
-  {
-    auto key_file = vault.state.key_file.lock();
-    if (!key_file) return key_file.error();
-    strict = **key_file && (*key_file)->value().strict;
-  }
-  if (strict) {
-    auto connection = vault.state.connection.lock();
-    if (!connection) return connection.error();
-    (*connection)->reset();
-  }
+  // Always wins: a command still deriving for the unlocked vault then loses
+  // at its commit, so a lock is never undone behind the user's back.
+  auto commit = VaultCommit::take(vault.state, VaultCommit::Connection::held_in_strict_mode);
+  if (!commit) return commit.error();
+  commit->lock();
   return Json();
-}
-
-Status open_database_after_unlock(VaultServices& vault) {
-  if (state::database_open(vault.state)) return success();
-  auto catalog = state::active_catalog(vault.state);
-  if (!catalog) return catalog.error();
-  auto key_file = steps::required_key_file(vault);
-  if (!key_file) return key_file.error();
-  auto database_key = steps::unlocked_database_key(vault);
-  if (!database_key) return database_key.error();
-  if (!key_file->strict) {
-    if (auto stored = steps::store_database_key(vault, catalog->id, database_key->bytes());
-        !stored) {
-      return stored.error();
-    }
-  }
-  return open_and_install(vault, *catalog, *database_key, store::MissingFileCheck::enforce);
 }
 
 }  // namespace talvoris::vault

@@ -3,11 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "state/state_messages.h"
+
 namespace talvoris::vault::message {
 
-inline constexpr std::string_view kNotInitialized = "Prax ešte nie je nastavená.";
-inline constexpr std::string_view kLocked = "Záznamy sú zamknuté.";
+using state::message::kLocked;
+using state::message::kNotInitialized;
 inline constexpr std::string_view kAlreadySetUp = "Prax je už nastavená – nič sa neprepísalo.";
+inline constexpr std::string_view kBeingSetUp = "Prax sa práve zakladá.";
 inline constexpr std::string_view kInvalidRecoveryKey = "Neplatný obnovovací kľúč.";
 
 inline std::string catalog_not_created(std::string_view system_text) {

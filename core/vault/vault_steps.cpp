@@ -3,7 +3,7 @@
 #include "commands/error_codes.h"
 #include "keyfile/key_hierarchy.h"
 #include "platform/app_identity.h"
-#include "state/state_access.h"
+#include "store/catalog_database.h"
 #include "vault/vault_messages.h"
 
 namespace talvoris::vault::steps {
@@ -15,6 +15,23 @@ Result<keyfile::KeyFile> required_key_file(VaultServices& vault) {
   return std::move(**key_file);
 }
 
+Note basis_note(VaultServices& vault) {
+  return [&vault] { return std::any(state::VaultCommit::capture(vault.state, vault.files)); };
+}
+
+Result<state::VaultBasis> noted_basis(VaultServices& vault, const Request& request) {
+  if (request.noted != nullptr) {
+    if (const auto* noted = std::any_cast<Result<state::VaultBasis>>(request.noted)) return *noted;
+  }
+  return state::VaultCommit::capture(vault.state, vault.files);
+}
+
+Result<state::VaultBasis> initialized(Result<state::VaultBasis> basis) {
+  if (!basis) return basis;
+  if (!basis->key_file) return Error{code::not_initialized, std::string(message::kNotInitialized)};
+  return basis;
+}
+
 Status require_unlocked(VaultServices& vault) {
   auto keys = vault.state.keys.lock();
   if (!keys) return keys.error();
@@ -22,33 +39,30 @@ Status require_unlocked(VaultServices& vault) {
   return success();
 }
 
-Status put_master_key(VaultServices& vault, crypto::MasterKey master_key) {
-  auto keys = vault.state.keys.lock();
-  if (!keys) return keys.error();
-  **keys = std::move(master_key);
-  return success();
-}
-
-Status put_key_file(VaultServices& vault, keyfile::KeyFile key_file) {
-  auto slot = vault.state.key_file.lock();
-  if (!slot) return slot.error();
-  **slot = std::move(key_file);
-  return success();
-}
-
-Result<crypto::DatabaseKey> unlocked_database_key(VaultServices& vault) {
-  auto keys = vault.state.keys.lock();
-  if (!keys) return keys.error();
-  if (!**keys) return Error{code::locked, std::string(message::kLocked)};
-  auto key_file = vault.state.key_file.lock();
-  if (!key_file) return key_file.error();
-  if (!**key_file) return Error{code::not_initialized, std::string(message::kNotInitialized)};
-  return keyfile::database_key(***key_file, ***keys);
-}
-
 Status store_database_key(VaultServices& vault, std::string_view catalog_id,
                           std::span<const std::uint8_t> key) {
   return vault.credentials.write(kAppIdentifier, state::database_credential_user(catalog_id), key);
+}
+
+Status open_database_after_unlock(VaultServices& vault, state::VaultCommit& commit) {
+  if (commit.database_open()) return success();
+  auto key_file = commit.required_key_file(vault.files);
+  if (!key_file) return key_file.error();
+  if (auto unlocked = commit.require_unlocked(); !unlocked) return unlocked;
+  auto database_key = keyfile::database_key(*key_file, *commit.master_key());
+  if (!database_key) return database_key.error();
+  const ActiveCatalog& catalog = commit.catalog();
+  if (!key_file->strict) {
+    if (auto stored = store_database_key(vault, catalog.id, database_key->bytes()); !stored) {
+      return stored;
+    }
+  }
+  auto database =
+      store::open_catalog_database(catalog.folder, *database_key, store::MissingFileCheck::enforce);
+  if (!database) return database.error();
+  commit.install_database(std::move(*database));
+  store::forget_new_database_mark(catalog.folder);
+  return success();
 }
 
 }  // namespace talvoris::vault::steps

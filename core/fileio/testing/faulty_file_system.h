@@ -66,6 +66,17 @@ class FaultyFileSystem final : public platform::FileSystem {
     return real_.copy_synced(from, to);
   }
 
+  Result<std::size_t> remove_entries(const std::filesystem::path& root,
+                                     const std::filesystem::path& below,
+                                     const NameFilter& matches) override {
+    return real_.remove_entries(root, below, matches);
+  }
+
+  Status remove_tree(const std::filesystem::path& root,
+                     const std::filesystem::path& below) override {
+    return real_.remove_tree(root, below);
+  }
+
  private:
   Status step(std::string description) {
     if (stop_at_ && steps_.size() >= *stop_at_) {

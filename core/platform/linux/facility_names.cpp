@@ -7,9 +7,12 @@ namespace talvoris::platform {
 namespace {
 
 // Longer phrases first: each inflected form is replaced as a whole.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kFacilities = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kFacilities = {{
     {"v trezore Windows", "v systémovom trezore kľúčov"},
+    {"z trezoru Windows", "zo systémového trezoru kľúčov"},
+    {"trezoru Windows", "systémového trezoru kľúčov"},
     {"trezor Windows", "systémový trezor kľúčov"},
+    {"Windows Hello", "Rýchle odomknutie"},
     {"profilu Windows", "používateľského profilu"},
     {"synchronizáciou OneDrive", "synchronizáciou cloudového priečinka"},
 }};
