@@ -1,0 +1,66 @@
+// Frames of our own page may show what the content-security policy's
+// frame-src allows (an HTML preview made in the page is a blob: frame); the
+// window itself only ever shows our pages.
+import { mkdir } from "node:fs/promises";
+import path from "node:path";
+import { beforeAll, describe, expect, inject, it } from "vitest";
+import { startProgram, type Browser } from "./harness/driver";
+import { repoRoot } from "./harness/paths";
+import { delay } from "./harness/processes";
+
+const SCREENSHOT = path.join(repoRoot, "build/e2e/blob-frame.png");
+
+describe("frames", () => {
+  let browser: Browser;
+  beforeAll(async () => {
+    browser = (await startProgram(inject("display"))).browser;
+    await browser.$("[data-testid=setup]").waitForExist({ timeout: 30_000 });
+  });
+
+  it("loads a blob: frame made by the page", async () => {
+    const shown = await browser.execute(async () => {
+      const html = "<!doctype html><meta charset=utf-8><h1 id=preview>Náhľad správy</h1>";
+      const url = URL.createObjectURL(new Blob([html], { type: "text/html" }));
+      const frame = document.createElement("iframe");
+      frame.dataset["testid"] = "preview-frame";
+      frame.style.cssText = "position:fixed;right:16px;bottom:16px;width:320px;height:120px;background:#fff";
+      const loaded = new Promise<void>((resolve) => frame.addEventListener("load", () => resolve(), { once: true }));
+      frame.src = url;
+      document.body.append(frame);
+      await loaded;
+      return frame.contentDocument?.getElementById("preview")?.textContent ?? null;
+    });
+    expect(shown).toBe("Náhľad správy");
+    await mkdir(path.dirname(SCREENSHOT), { recursive: true });
+    await browser.saveScreenshot(SCREENSHOT);
+  });
+
+  it.each(["data:text/html,<p id=x>x</p>", "https://example.org/"])("does not load a frame of %s", async (source) => {
+    const violation = await browser.execute(async (src) => {
+      const reported = new Promise<string>((resolve) => {
+        document.addEventListener("securitypolicyviolation", (event) => resolve(event.effectiveDirective), { once: true });
+        setTimeout(() => resolve("no violation reported"), 10_000);
+      });
+      const frame = document.createElement("iframe");
+      frame.src = src;
+      document.body.append(frame);
+      const directive = await reported;
+      frame.remove();
+      return directive;
+    }, source);
+    expect(violation).toBe("frame-src");
+  });
+
+  it("keeps the window on our page when the page itself is sent to a blob:", async () => {
+    await browser.execute(() => {
+      (window as Window & { __stillHere?: boolean }).__stillHere = true;
+      const url = URL.createObjectURL(new Blob(["<p>x</p>"], { type: "text/html" }));
+      setTimeout(() => window.location.assign(url), 0);
+    });
+    // A refused navigation leaves nothing to wait for; give an allowed one
+    // ample time to replace the page.
+    await delay(2000);
+    expect(await browser.getUrl()).toBe("app://localhost/index.html");
+    expect(await browser.execute(() => (window as Window & { __stillHere?: boolean }).__stillHere === true)).toBe(true);
+  });
+});
