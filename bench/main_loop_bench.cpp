@@ -44,7 +44,10 @@ void fill(testing::TestCore& core) {
       ") INSERT INTO ballast SELECT randomblob(4096) FROM n;"
       "DELETE FROM ballast WHERE rowid % 2 = 0;";
   Outcome filled = core.call("db_exec", Json{{"sql", sql}});
-  if (!ok(filled)) std::fprintf(stderr, "the database could not be filled\n");
+  if (!ok(filled)) {
+    std::fprintf(stderr, "the database could not be filled: %s\n",
+                 std::holds_alternative<Error>(filled) ? std::get<Error>(filled).message.c_str() : "");
+  }
 }
 
 struct Run {
@@ -142,9 +145,11 @@ void report(const char* mode, const Run& run) {
 int main() {
   testing::TestCore core;
   std::string secret = base64_encode(std::vector<std::uint8_t>(16, 7));
-  if (!ok(core.call("vault_create", Json{{"password", "správne heslo 1"}, {"secret", secret}})) ||
-      !ok(core.call("db_create_empty")) || !ok(core.call("db_open"))) {
-    std::fprintf(stderr, "the practice could not be set up\n");
+  // A new practice has its database open.
+  Outcome created = core.call("vault_create", Json{{"password", "správne heslo 1"}, {"secret", secret}});
+  if (!ok(created)) {
+    std::fprintf(stderr, "the practice could not be set up: %s\n",
+                 std::holds_alternative<Error>(created) ? std::get<Error>(created).message.c_str() : "");
     return 1;
   }
   const Dispatcher& dispatcher = core.dispatcher();

@@ -107,7 +107,12 @@ describe("closing the window during a download", () => {
         });
         await waitFor(`the download of run ${run} to start`, async () => (server.started() > downloadsBefore ? true : undefined));
 
-        await first.browser.closeWindow();
+        try {
+          await first.browser.closeWindow();
+        } catch (error) {
+          // The program's only window is gone, and with it the session.
+          if (!String(error).includes("All window handles were removed")) throw error;
+        }
         const closedAt = Date.now();
         const second = await launch(`start after close ${run}`, programBinary, [], { env: environment.variables });
         deferCleanup(() => second.stop());

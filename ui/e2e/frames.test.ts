@@ -17,20 +17,26 @@ describe("frames", () => {
     await browser.$("[data-testid=setup]").waitForExist({ timeout: 30_000 });
   });
 
+  // The blob's document has an origin of its own, so the page cannot read
+  // into it; the driver can, as it reads any frame.
   it("loads a blob: frame made by the page", async () => {
-    const shown = await browser.execute(async () => {
+    await browser.execute(() => {
       const html = "<!doctype html><meta charset=utf-8><h1 id=preview>Náhľad správy</h1>";
-      const url = URL.createObjectURL(new Blob([html], { type: "text/html" }));
       const frame = document.createElement("iframe");
       frame.dataset["testid"] = "preview-frame";
       frame.style.cssText = "position:fixed;right:16px;bottom:16px;width:320px;height:120px;background:#fff";
-      const loaded = new Promise<void>((resolve) => frame.addEventListener("load", () => resolve(), { once: true }));
-      frame.src = url;
+      frame.src = URL.createObjectURL(new Blob([html], { type: "text/html" }));
       document.body.append(frame);
-      await loaded;
-      return frame.contentDocument?.getElementById("preview")?.textContent ?? null;
     });
-    expect(shown).toBe("Náhľad správy");
+    const frame = await browser.$("[data-testid=preview-frame]");
+    await browser.switchToFrame({ "element-6066-11e4-a52e-4f735466cecf": await frame.elementId });
+    try {
+      const heading = browser.$("#preview");
+      await heading.waitForExist({ timeout: 10_000 });
+      expect(await heading.getText()).toBe("Náhľad správy");
+    } finally {
+      await browser.switchToParentFrame();
+    }
     await mkdir(path.dirname(SCREENSHOT), { recursive: true });
     await browser.saveScreenshot(SCREENSHOT);
   });
