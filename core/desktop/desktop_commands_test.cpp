@@ -97,6 +97,20 @@ TEST_F(DesktopTest, EveryExportNeedsItsOwnDialog) {
   EXPECT_EQ(code_of(core.call("export_write", args({{"contents", "JVA="}}))), "path");
 }
 
+// A folder chosen as the export's path: the write fails with the system's
+// reason, and no temporary file with the export's plain text is left.
+TEST_F(DesktopTest, AnExportToAFolderFailsAndLeavesNoTemporaryFile) {
+  fs::create_directories(core.home() / "zoznam.csv");
+  core.dialogs().answer(core.home() / "zoznam.csv");
+  ASSERT_EQ(code_of(core.call("export_pick", args({{"name", "zoznam.csv"}}))), "ok");
+  Outcome written = core.call("export_write", args({{"contents", "YSxi"}}));
+  EXPECT_EQ(to_line(envelope(std::get<Error>(written))),
+            R"({"code":"path","message":"Is a directory"})");
+  for (const auto& entry : fs::directory_iterator(core.home())) {
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+  }
+}
+
 TEST_F(DesktopTest, RecordExportsNeedTheVaultUnlocked) {
   for (const char* name : {"zaznamy.zip", "spis.jex"}) {
     core.dialogs().answer(core.home() / name);
