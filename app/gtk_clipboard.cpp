@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "main_thread.h"
+#include "commands/error_codes.h"
 
 namespace talvoris::app {
 namespace {
@@ -41,7 +41,7 @@ void GtkSecretClipboard::forget(GtkClipboard*, gpointer payload) {
 }
 
 Result<platform::Clipboard::Write> GtkSecretClipboard::write_secret_text(std::string_view text) {
-  return on_main_thread<Result<Write>>([this, text]() -> Result<Write> {
+  auto written = main_thread_->call<Result<Write>>([this, text]() -> Result<Write> {
     GtkTargetList* list = gtk_target_list_new(nullptr, 0);
     gtk_target_list_add_text_targets(list, 0);
     gtk_target_list_add(list, gdk_atom_intern_static_string(kPasswordManagerHint), 0, 1);
@@ -61,10 +61,12 @@ Result<platform::Clipboard::Write> GtkSecretClipboard::write_secret_text(std::st
     current_.store(payload->generation);
     return Write::done;
   });
+  if (!written) return Error{code::unavailable, std::string(kClosing)};
+  return std::move(*written);
 }
 
 void GtkSecretClipboard::clear_if_unchanged(std::uint64_t expected) {
-  on_main_thread<bool>([this, expected] {
+  (void)main_thread_->call<bool>([this, expected] {
     if (expected == 0 || current_.load() != expected) return false;
     gtk_clipboard_clear(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
     return true;

@@ -2,6 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
+#include <set>
+
+#include "main_thread.h"
 #include "platform/dialogs.h"
 
 namespace talvoris::app {
@@ -9,15 +13,31 @@ namespace talvoris::app {
 // The desktop's own file dialogs (portals where the desktop has them).
 class GtkDialogs final : public platform::Dialogs {
  public:
+  explicit GtkDialogs(std::shared_ptr<MainThread> main_thread)
+      : main_thread_(std::move(main_thread)) {}
+
+  // Main thread only.
   void set_parent(GtkWindow* parent) { parent_ = parent; }
 
   // Call from a worker thread: the dialog runs on the main loop meanwhile.
+  // Once the program is closing it answers "cancelled" at once.
   Result<std::optional<std::filesystem::path>> save_file(const std::filesystem::path& folder,
                                                          const std::string& name,
                                                          const std::string& extension) override;
 
+  // Main thread only, when the window closes: every open dialog is closed
+  // and its caller gets "cancelled", so no worker waits for an answer that
+  // can no longer come.
+  void cancel_all();
+
+  struct SaveRequest;
+  // Main thread only: answers one open dialog.
+  void close_request(SaveRequest* request, std::optional<std::filesystem::path> chosen);
+
  private:
+  std::shared_ptr<MainThread> main_thread_;
   GtkWindow* parent_ = nullptr;
+  std::set<std::shared_ptr<SaveRequest>> open_;  // main thread only
 };
 
 }  // namespace talvoris::app

@@ -1,6 +1,7 @@
 #include "ipc_request.h"
 
 #include <openssl/crypto.h>
+#include <sodium.h>
 
 namespace talvoris::app {
 namespace {
@@ -63,6 +64,8 @@ std::variant<Call, Answered> read_ipc_request(IpcRequest& request, std::string_v
   if (request.body.empty()) return call;
   std::string_view text(reinterpret_cast<const char*>(request.body.data()), request.body.size());
   auto args = parse_outside_json(text);
+  // The arguments may hold a password: the text they came in is not kept.
+  sodium_memzero(request.body.data(), request.body.capacity());
   if (!args) return Answered{plain(400, kBadBody)};
   call.args = std::move(*args);
   return call;
@@ -70,7 +73,7 @@ std::variant<Call, Answered> read_ipc_request(IpcRequest& request, std::string_v
 
 IpcResponse ipc_response(const Outcome& outcome) {
   if (auto* result = std::get_if<Json>(&outcome)) {
-    return {200, "application/json", to_line(*result)};
+    return {200, "application/json", to_line_exactly(*result)};
   }
   if (auto* error = std::get_if<Error>(&outcome)) {
     return {400, "application/json", to_line(envelope(*error))};

@@ -38,7 +38,8 @@ struct Answered {
 // key may call: another origin, a missing or wrong key, or a foreign method is
 // refused before anything is dispatched. JSON bodies are the arguments; an
 // octet-stream body is passed raw with empty arguments; it is moved out of
-// `request`, so the only copy is the one the command wipes.
+// `request`, so the only copy is the one the command wipes. A JSON body is
+// wiped once parsed; the parsed arguments are wiped by the dispatcher.
 std::variant<Call, Answered> read_ipc_request(IpcRequest& request, std::string_view launch_key);
 
 // The answer for a call's outcome: the result as JSON; a failure as its

@@ -31,6 +31,7 @@ TEST(IpcRequest, AValidCallBecomesACallWithoutTheKey) {
   EXPECT_EQ(to_line(call.args), body);
   EXPECT_FALSE(call.body.has_value());
   EXPECT_FALSE(call.headers.contains("x-talvoris-key"));
+  EXPECT_EQ(request.body, std::vector<std::uint8_t>(body.size(), 0)) << "the JSON text is wiped";
 }
 
 TEST(IpcRequest, OctetStreamBodiesPassRawWithTheirHeaders) {

@@ -2,7 +2,6 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "shell.h"
@@ -27,9 +26,14 @@ int report_start_failure(const std::string& cause, bool show_dialog) {
 
 int main(int argc, char** argv) {
   talvoris::app::ShellOptions options;
+  constexpr std::string_view kTestModelTable = "--test-model-table=";
   // Other arguments are ignored, as a second start's arguments are.
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+    std::string_view argument = argv[i];
+    if (argument == "--automation") options.automation = true;
+    if (argument.starts_with(kTestModelTable)) {
+      options.test_model_table = std::string(argument.substr(kTestModelTable.size()));
+    }
   }
   auto shell = talvoris::app::Shell::create(options);
   if (!shell) return report_start_failure(shell.error().message, !options.automation);

@@ -1,18 +1,24 @@
 #include "shell.h"
 
-#include <glib-unix.h>
-
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
+#include "commands/error_codes.h"
+#include "dictation/model_table.h"
 #include "gtk_clipboard.h"
-#include "platform/random.h"
+#include "navigation_policy.h"
 #include "platform/app_identity.h"
+#include "platform/random.h"
 
 namespace talvoris::app {
 namespace {
 
 constexpr std::string_view kStartUri = "app://localhost/index.html";
-constexpr std::string_view kAppPagePrefix = "app://localhost/";
+constexpr auto kDrainStep = std::chrono::milliseconds(20);
 
 // The page learns this launch's key before any of its own scripts run; only
 // pages of app:// get it.
@@ -34,16 +40,22 @@ Result<std::string> new_launch_key() {
   return key;
 }
 
-// The page may only ever show app://; everything else (links, redirects,
-// new windows) is refused here.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+// What the view may load: see navigation_policy.h. New windows are refused.
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  bool allowed = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri != nullptr &&
-                 std::string_view(uri).starts_with(kAppPagePrefix);
+  bool allowed = false;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const char* page = webkit_web_view_get_uri(view);
+    allowed = uri != nullptr && allows_navigation(uri, page ? page : "");
+  } else if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    allowed = uri != nullptr && allows_top_level(uri);
+  }
   if (allowed) {
     webkit_policy_decision_use(decision);
   } else {
@@ -54,9 +66,37 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 
 void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
 
+// Why GTK could not start: a display that is not set or cannot be opened.
+Error no_display() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  const char* display = wayland && *wayland ? wayland : x11;
+  if (display == nullptr || *display == '\0') {
+    return Error{code::other,
+                 "nie je nastavený žiadny displej (ani DISPLAY, ani WAYLAND_DISPLAY)."};
+  }
+  return Error{code::other, "displej " + std::string(display) + " sa nedá otvoriť."};
+}
+
+// A model table for tests, from a file; its server must be this computer.
+Result<dictation::ModelTable> test_model_table(const std::string& file) {
+  constexpr std::string_view kRefused = "testovacia tabuľka modelov sa nedá použiť: ";
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) return Error{code::other, std::string(kRefused) + file};
+  auto table = dictation::parse_model_table(text.str(), /*allow_plain_http=*/true);
+  if (!table) return Error{code::other, std::string(kRefused) + table.error().message};
+  for (std::string_view loopback : {"http://127.0.0.1:", "http://[::1]:", "http://localhost:"}) {
+    if (table->server.starts_with(loopback)) return table;
+  }
+  return Error{code::other, std::string(kRefused) + "server nie je tento počítač"};
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
+  if (!gtk_init_check(nullptr, nullptr)) return no_display();
   std::unique_ptr<Shell> shell(new Shell());
   shell->options_ = options;
 
@@ -77,45 +117,96 @@ Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
   if (!key) return key.error();
   shell->launch_key_ = std::move(*key);
 
-  system.clipboard = std::make_shared<GtkSecretClipboard>();
-  auto dialogs = std::make_unique<GtkDialogs>();
+  system.clipboard = std::make_shared<GtkSecretClipboard>(shell->main_thread_);
+  auto dialogs = std::make_unique<GtkDialogs>(shell->main_thread_);
   shell->dialogs_ = dialogs.get();
   system.dialogs = std::move(dialogs);
   system.window = &shell->window_focus_;
+  if (options.test_model_table) {
+    auto models = test_model_table(*options.test_model_table);
+    if (!models) return models.error();
+    system.dictation.models = std::move(*models);
+  }
   auto runtime = CoreRuntime::start(std::move(system), shell->events_);
   if (!runtime) return runtime.error();
   shell->runtime_ = std::move(*runtime);
   shell->app_scheme_ = std::make_unique<AppScheme>(content_security_policy(shell->config_.hosts));
-  shell->ipc_bridge_ =
-      std::make_unique<IpcBridge>(shell->runtime_->dispatcher(), shell->launch_key_);
+  shell->ipc_bridge_ = std::make_unique<IpcBridge>(shell->runtime_->dispatcher(),
+                                                   shell->launch_key_, shell->view_link_);
   return shell;
 }
 
 Shell::~Shell() {
-  if (runtime_) runtime_->wait_idle();
+  // run() has drained the workers; a shell that never ran has none.
+  ipc_bridge_.reset();
+  runtime_.reset();
   if (context_) g_object_unref(context_);
   if (application_) g_object_unref(application_);
 }
 
 int Shell::run() {
-  // Uniqueness is ours (SingleInstance, scoped to the data folder), so GTK
-  // must not also insist on a session bus.
+  // Uniqueness is ours (SingleInstance, scoped to the data folder and the
+  // session), so GTK must not also insist on a session bus.
   application_ = gtk_application_new(std::string(kAppIdentifier).c_str(), G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application_, "activate", G_CALLBACK(&Shell::on_activate), this);
-  g_unix_fd_add(single_instance_.listening_handle(), G_IO_IN, &Shell::on_hand_over, this);
-  return g_application_run(G_APPLICATION(application_), 0, nullptr);
+  hand_over_.start();
+  int status = g_application_run(G_APPLICATION(application_), 0, nullptr);
+  begin_shutdown();
+  if (!drain()) {
+    // Destroying the core under a running command would pull its state from
+    // under it; ending the process is safe, as every write is atomic.
+    std::fprintf(stderr, "talvoris: worker commands still running after %lld s; ending\n",
+                 static_cast<long long>(kDrainBound.count()));
+    std::_Exit(status);
+  }
+  return status;
 }
 
 void Shell::on_activate(GtkApplication* application, gpointer self) {
   auto* shell = static_cast<Shell*>(self);
+  if (shell->ending_) return;
   if (shell->window_ == nullptr) shell->build_window(application);
   shell->present();
 }
 
-gboolean Shell::on_hand_over(gint, GIOCondition, gpointer self) {
-  auto* shell = static_cast<Shell*>(self);
-  if (shell->single_instance_.accept_activation()) shell->present();
-  return G_SOURCE_CONTINUE;
+void Shell::on_window_destroyed(GtkWidget*, gpointer self) {
+  static_cast<Shell*>(self)->begin_shutdown();
+}
+
+// The window is closing: from here on no later start is handed this
+// instance, no reply or event reaches a view, and no worker waits for the
+// main thread or for a dialog.
+void Shell::begin_shutdown() {
+  if (ending_) return;
+  ending_ = true;
+  hand_over_.set_ending();
+  view_link_->clear();
+  window_focus_.attach(nullptr, nullptr);
+  main_thread_->close();
+  if (dialogs_ != nullptr) {
+    dialogs_->cancel_all();
+    dialogs_->set_parent(nullptr);
+  }
+  if (ipc_bridge_) ipc_bridge_->close();
+  if (runtime_) runtime_->cancel_running_work();
+  window_ = nullptr;
+  view_ = nullptr;
+}
+
+// Waits for running worker commands, kDrainBound at most. The main loop
+// keeps turning meanwhile: later starts learn that this instance is ending,
+// and replies are dropped on the main thread.
+bool Shell::drain() {
+  if (!runtime_) return true;
+  const auto deadline = std::chrono::steady_clock::now() + kDrainBound;
+  for (;;) {
+    // The lane first: a call it still holds may hand work on to the pool.
+    bool idle = ipc_bridge_->wait_idle_for(kDrainStep) && runtime_->wait_idle_for(kDrainStep);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    if (idle) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+  }
 }
 
 void Shell::present() {
@@ -172,10 +263,12 @@ void Shell::build_window(GtkApplication* application) {
   minimum.min_height = config_.window.min_height;
   gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &minimum, GDK_HINT_MIN_SIZE);
 
+  g_signal_connect(window_, "destroy", G_CALLBACK(&Shell::on_window_destroyed), this);
+
   view_ = build_web_view();
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), window_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-  events_.attach(view_);
+  view_link_->attach(view_);
   window_focus_.attach(GTK_WINDOW(window_), GTK_WIDGET(view_));
   dialogs_->set_parent(GTK_WINDOW(window_));
   webkit_web_view_load_uri(view_, std::string(kStartUri).c_str());
@@ -193,7 +286,7 @@ void Shell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* se
 }
 
 WebKitWebView* Shell::on_automation_view(WebKitAutomationSession*, gpointer self) {
-  return static_cast<Shell*>(self)->view_;
+  return static_cast<Shell*>(self)->view_link_->view();
 }
 
 }  // namespace talvoris::app

@@ -1,22 +1,24 @@
 #pragma once
 
-#include <webkit2/webkit2.h>
-
-#include <atomic>
+#include <memory>
 
 #include "commands/event_sink.h"
+#include "view_link.h"
 
 namespace talvoris::app {
 
 // Delivers core events to the page's receiver, window.__talvorisEvent, on
-// the main thread. Events before the view exists are dropped.
+// the main thread. Events while there is no view (before it is built, or
+// once the window has closed) are dropped there.
 class WebViewEvents final : public EventSink {
  public:
-  void attach(WebKitWebView* view) { view_.store(view); }
+  explicit WebViewEvents(std::shared_ptr<ViewLink> view) : view_(std::move(view)) {}
+
+  // Any thread.
   void emit(std::string_view name, const Json& payload) override;
 
  private:
-  std::atomic<WebKitWebView*> view_{nullptr};
+  std::shared_ptr<ViewLink> view_;
 };
 
 }  // namespace talvoris::app

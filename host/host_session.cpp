@@ -37,10 +37,13 @@ bool is_blank(std::string_view line) {
 }  // namespace
 
 void LineWriter::write(const Json& line) {
-  std::string text = to_line(line);
-  std::lock_guard lock(mutex_);
-  out_ << text << '\n';
-  out_.flush();
+  std::string text = to_line_exactly(line);
+  {
+    std::lock_guard lock(mutex_);
+    out_ << text << '\n';
+    out_.flush();
+  }
+  wipe_text(text);  // a result may be a secret
 }
 
 void LineWriter::emit(std::string_view name, const Json& payload) {
@@ -57,6 +60,11 @@ void HostSession::handle_line(std::string_view line) {
     writer_.write(error_line(nullptr, kNotJson));
     return;
   }
+  // Whatever the line carried is wiped when this call returns, on every path.
+  struct WipeAfter {
+    Json& request;
+    ~WipeAfter() { wipe_strings(request); }
+  } wipe_after{*request};
   Json id = request->contains("id") ? (*request)["id"] : Json();
   auto cmd = request->find("cmd");
   if (cmd == request->end() || !cmd->is_string()) {
@@ -64,10 +72,12 @@ void HostSession::handle_line(std::string_view line) {
     return;
   }
 
+  // The arguments are moved into the call, not copied; the dispatcher wipes
+  // them after the command, and the rest of the request is wiped below.
   Call call;
   call.name = cmd->get<std::string>();
   if (auto args = request->find("args"); args != request->end() && !args->is_null()) {
-    call.args = *args;
+    call.args = std::move(*args);
   }
   if (auto body = request->find("body_b64"); body != request->end()) {
     auto bytes = body->is_string() ? base64_decode(body->get_ref<const std::string&>())
@@ -103,6 +113,7 @@ void HostSession::handle_line(std::string_view line) {
       line["id"] = id;
       line["ok"] = std::move(*result);
       writer_.write(line);
+      wipe_strings(line);
     } else if (auto* error = std::get_if<Error>(&outcome)) {
       writer_.write(error_line(id, envelope(*error)));
     } else {

@@ -1,11 +1,13 @@
 // talvoris-host: the core's command layer without a window, spoken as JSON
 // lines over stdin and stdout. Tests and tools drive the core through it.
 #include <sodium.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <string>
 
 #include "host_session.h"
+#include "line_reader.h"
 #include "platform/testing_credential_store.h"
 #include "platform/testing_desktop.h"
 #include "runtime/core_runtime.h"
@@ -66,12 +68,11 @@ int main(int argc, char** argv) {
   }
 
   host::HostSession session((*runtime)->dispatcher(), writer);
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    session.handle_line(line);
-    // A line may carry dictated audio or a secret; none outlives its call.
-    sodium_memzero(line.data(), line.size());
-  }
+  // A line may carry dictated audio or a secret; none outlives its call: the
+  // reader wipes each line before the next, the session wipes what it parsed.
+  host::LineReader lines(STDIN_FILENO);
+  std::string_view line;
+  while (lines.next(line)) session.handle_line(line);
   (*runtime)->wait_idle();
   return 0;
 }

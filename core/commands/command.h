@@ -42,6 +42,9 @@ class Args {
   std::vector<std::string> texts(std::string_view name) const;
   bool is_null(std::string_view name) const;
 
+  // Overwrites every text held; the dispatcher does this after the handler.
+  void wipe() { wipe_strings(values_); }
+
  private:
   const Json& at(std::string_view name) const;
   Json values_;

@@ -1,8 +1,14 @@
 #include "commands/dispatcher.h"
 
+#include <cxxabi.h>
+#include <sodium.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 #include "commands/error_codes.h"
 #include "commands/messages.h"
@@ -68,7 +74,9 @@ bool has_type(const Json& value, ArgType type) {
 
 // Checks the arguments against the command's specs and keeps only the named
 // ones; unknown members are ignored, as older or newer callers may send them.
-std::variant<Json, Rejection> check_args(const Command& command, const Json& args) {
+// The values are moved, not copied, so a password exists once, and that copy
+// is wiped after the call.
+std::variant<Json, Rejection> check_args(const Command& command, Json& args) {
   if (!args.is_object()) {
     return Rejection{message::args_not_object(command.name)};
   }
@@ -87,15 +95,38 @@ std::variant<Json, Rejection> check_args(const Command& command, const Json& arg
       return Rejection{message::mistyped_arg(command.name, spec.name, expected_name(spec.type),
                                              actual_name(*found))};
     }
-    checked[spec.name] = *found;
+    checked[spec.name] = std::move(*found);
   }
   return checked;
 }
 
-Outcome run(const Command& command, Args args, Call& call, const std::any& noted) {
+// The type of the exception being handled, readable ("std::bad_alloc"), or
+// "?" when the runtime cannot name it.
+std::string current_exception_type() {
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  if (type == nullptr) return "?";
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> readable(
+      abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free);
+  return status == 0 && readable ? readable.get() : type->name();
+}
+
+Outcome run(const Command& command, Args args, Call& call, const std::any& noted,
+            const FaultLog& fault_log) {
+  Request request{std::move(args), call.body ? &*call.body : nullptr, &call.headers,
+                  command.note ? &noted : nullptr};
+  // Arguments may hold passwords, secrets or note text, and the raw body
+  // dictated audio: none of it outlives the call.
+  struct WipeAfter {
+    Request& request;
+    Call& call;
+    ~WipeAfter() {
+      request.args.wipe();
+      wipe_strings(call.args);
+      if (call.body) sodium_memzero(call.body->data(), call.body->capacity());
+    }
+  } wipe_after{request, call};
   try {
-    Request request{std::move(args), call.body ? &*call.body : nullptr, &call.headers,
-                    command.note ? &noted : nullptr};
     Result<Json> result = command.handler(request);
     if (!result) {
       Error error = std::move(result).take_error();
@@ -103,35 +134,44 @@ Outcome run(const Command& command, Args args, Call& call, const std::any& noted
       return error;
     }
     return std::move(result).value();
-  } catch (const std::exception&) {
-    // The exception text may name internals or user data; the envelope does not.
+  } catch (...) {
+    // Whatever escaped, the envelope stays generic: the exception's text may
+    // name internals or user data. The log gets its type only.
+    fault_log("command " + command.name + " threw " + current_exception_type());
     return Error{code::other, std::string(message::kInternal)};
   }
 }
 
 }  // namespace
 
+void log_fault_to_stderr(std::string_view line) {
+  std::fprintf(stderr, "talvoris: %.*s\n", static_cast<int>(line.size()), line.data());
+}
+
 void Dispatcher::dispatch(Call call, Completion done) const {
   const Command* command = table_.find(call.name);
   if (command == nullptr) {
+    wipe_strings(call.args);
     done(Rejection{message::unknown_command(clip(call.name))});
     return;
   }
   auto checked = check_args(*command, call.args);
   if (auto* rejection = std::get_if<Rejection>(&checked)) {
+    wipe_strings(call.args);
     done(std::move(*rejection));
     return;
   }
   Args args(std::move(std::get<Json>(checked)));
   auto noted = std::make_shared<std::any>(command->note ? command->note() : std::any());
   if (command->execution == Execution::direct) {
-    done(run(*command, std::move(args), call, *noted));
+    done(run(*command, std::move(args), call, *noted, fault_log_));
     return;
   }
   auto shared_call = std::make_shared<Call>(std::move(call));
   auto shared_args = std::make_shared<Args>(std::move(args));
-  pool_.post([command, shared_call, shared_args, noted, done = std::move(done)] {
-    done(run(*command, std::move(*shared_args), *shared_call, *noted));
+  pool_.post([command, shared_call, shared_args, noted, fault_log = fault_log_,
+               done = std::move(done)] {
+    done(run(*command, std::move(*shared_args), *shared_call, *noted, fault_log));
   });
 }
 

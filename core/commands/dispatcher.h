@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <variant>
 #include <vector>
@@ -35,11 +36,20 @@ using Outcome = std::variant<Json, Error, Rejection>;
 
 using Completion = std::function<void(Outcome)>;
 
+// Where the dispatcher reports a handler that threw. The line names the
+// command and the exception's type, never its text, which may carry user
+// data or secrets.
+using FaultLog = std::function<void(std::string_view line)>;
+
+// Writes the line to stderr.
+void log_fault_to_stderr(std::string_view line);
+
 // The one entry point every transport uses, so the web-view bridge and the
 // host behave alike.
 class Dispatcher {
  public:
-  Dispatcher(const CommandTable& table, WorkerPool& pool) : table_(table), pool_(pool) {}
+  Dispatcher(const CommandTable& table, WorkerPool& pool, FaultLog fault_log = log_fault_to_stderr)
+      : table_(table), pool_(pool), fault_log_(std::move(fault_log)) {}
 
   // Direct commands complete before this returns, on the calling thread.
   // Worker commands complete later, on a pool thread.
@@ -48,6 +58,7 @@ class Dispatcher {
  private:
   const CommandTable& table_;
   WorkerPool& pool_;
+  FaultLog fault_log_;
 };
 
 // The error envelope: `code`, then `message`.

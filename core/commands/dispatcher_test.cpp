@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <future>
+#include <numeric>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <thread>
 
+#include "commands/call_lane.h"
 #include "commands/error_codes.h"
 #include "instance/instance_lock.h"
 
@@ -64,6 +69,8 @@ class DispatcherTest : public ::testing::Test {
                }});
     table.add({"throw", Execution::direct, {},
                [](const Request&) -> Result<Json> { throw std::runtime_error("secret detail"); }});
+    table.add({"throw_other", Execution::worker, {},
+               [](const Request&) -> Result<Json> { throw NotAnException{"secret detail"}; }});
     table.add({"on_worker", Execution::worker, {},
                [](const Request&) -> Result<Json> {
                  return Json(std::hash<std::thread::id>{}(std::this_thread::get_id()));
@@ -84,10 +91,19 @@ class DispatcherTest : public ::testing::Test {
         R"({"name":"n","secret":"AAEC","gen":3,"clearAfter":1.5,"on":true,"params":[1,"x"]})");
   }
 
+  struct NotAnException {
+    std::string detail;
+  };
+
   InstanceRecord instance;
   CommandTable table;
   WorkerPool pool{2};
-  Dispatcher dispatcher{table, pool};
+  std::mutex faults_mutex;
+  std::vector<std::string> faults;
+  Dispatcher dispatcher{table, pool, [this](std::string_view line) {
+                          std::lock_guard lock(faults_mutex);
+                          faults.emplace_back(line);
+                        }};
 };
 
 TEST_F(DispatcherTest, TypedArgumentsReachTheHandler) {
@@ -184,9 +200,25 @@ TEST_F(DispatcherTest, MessagesNameThisPlatformsFacilities) {
                           "Kľúč databázy v systémovom trezore kľúčov chýba – odomknite heslom."}));
 }
 
-TEST_F(DispatcherTest, AnEscapingExceptionBecomesOtherWithoutItsText) {
-  EXPECT_EQ(dispatch_and_wait(dispatcher, call("throw")),
-            Outcome(Error{"other", "Vnútorná chyba."}));
+// Anything a handler throws, a standard exception or not, on either thread,
+// ends as "other" without its text, and the log names only its type.
+TEST_F(DispatcherTest, AnEscapingExceptionBecomesOtherAndLogsOnlyItsType) {
+  struct Case {
+    const char* command;
+    std::string log_line;
+  };
+  const Case cases[] = {
+      {"throw", "command throw threw std::runtime_error"},
+      {"throw_other",
+       "command throw_other threw talvoris::(anonymous namespace)::DispatcherTest::NotAnException"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    faults.clear();
+    EXPECT_EQ(dispatch_and_wait(dispatcher, call(c.command)),
+              Outcome(Error{"other", "Vnútorná chyba."}));
+    EXPECT_EQ(faults, std::vector<std::string>{c.log_line});
+  }
 }
 
 TEST_F(DispatcherTest, WorkerCommandsRunOffTheCallingThread) {
@@ -196,12 +228,66 @@ TEST_F(DispatcherTest, WorkerCommandsRunOffTheCallingThread) {
             std::hash<std::thread::id>{}(std::this_thread::get_id()));
 }
 
+// Dictated audio and secrets do not outlive the call: by the time the answer
+// is delivered, the raw body the handler saw has been overwritten.
+TEST_F(DispatcherTest, TheRawBodyIsWipedBeforeTheAnswerIsDelivered) {
+  const std::vector<std::uint8_t>* seen = nullptr;
+  table.add({"keep_body", Execution::direct, {}, [&seen](const Request& request) -> Result<Json> {
+               seen = request.body;
+               return Json();
+             }});
+  Call c = call("keep_body");
+  c.body = std::vector<std::uint8_t>(4096, 0x5a);
+  bool wiped = false;
+  dispatcher.dispatch(std::move(c), [&](Outcome) {
+    wiped = seen != nullptr &&
+            std::all_of(seen->data(), seen->data() + seen->capacity(), [](auto b) { return b == 0; });
+  });
+  EXPECT_TRUE(wiped);
+}
+
 TEST_F(DispatcherTest, RawBodyAndHeadersReachTheHandler) {
   Call c = call("raw");
   c.body = std::vector<std::uint8_t>(6, 0);
   c.headers["x-sample-rate"] = "16000";
   EXPECT_EQ(to_line(std::get<Json>(dispatch_and_wait(dispatcher, c))),
             R"({"bytes":6,"rate":"16000"})");
+}
+
+// The window thread hands every call to a lane: direct commands run there,
+// off the caller's thread, still one after another in the order they came.
+TEST(CallLane, RunsDirectCommandsOffTheCallersThreadInTheirOrder) {
+  CommandTable table;
+  std::vector<std::int64_t> seen;  // written by the lane only
+  std::thread::id lane_thread;
+  table.add({"note", Execution::direct, {{"n", ArgType::integer}},
+             [&](const Request& request) -> Result<Json> {
+               seen.push_back(request.args.integer("n"));
+               lane_thread = std::this_thread::get_id();
+               return Json();
+             }});
+  WorkerPool pool{2};
+  Dispatcher dispatcher{table, pool};
+  CallLane lane{dispatcher};
+  std::promise<void> all_done;
+  constexpr int kCalls = 200;
+  std::atomic<int> answered = 0;
+  for (int n = 0; n < kCalls; ++n) {
+    lane.dispatch(call("note", Json{{"n", n}}), [&](Outcome) {
+      if (++answered == kCalls) all_done.set_value();
+    });
+  }
+  all_done.get_future().get();
+  std::vector<std::int64_t> expected(kCalls);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(seen, expected);
+  EXPECT_NE(lane_thread, std::this_thread::get_id());
+
+  lane.close();
+  bool ran_after_close = false;
+  lane.dispatch(call("note", Json{{"n", -1}}), [&](Outcome) { ran_after_close = true; });
+  EXPECT_TRUE(lane.wait_idle_for(std::chrono::seconds(5)));
+  EXPECT_FALSE(ran_after_close);
 }
 
 TEST(CommandTable, RefusesADuplicateName) {

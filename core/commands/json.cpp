@@ -1,5 +1,11 @@
 #include "commands/json.h"
 
+#include <sodium.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
 namespace talvoris {
 
 std::optional<Json> parse_outside_json(std::string_view text) {
@@ -34,6 +40,67 @@ std::optional<Json> parse_outside_json(std::string_view text) {
 
 std::string to_line(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
+
+// Where the serializer writes: a string that, when it must grow, wipes the
+// storage it leaves.
+class WipingOutput final : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  explicit WipingOutput(std::string& out) : out_(out) {}
+
+  void write_character(char c) override {
+    make_room(1);
+    out_.push_back(c);
+  }
+  void write_characters(const char* text, std::size_t length) override {
+    make_room(length);
+    out_.append(text, length);
+  }
+
+ private:
+  void make_room(std::size_t more) {
+    if (out_.size() + more <= out_.capacity()) return;
+    std::string larger;
+    larger.reserve(std::max(out_.capacity() * 2, out_.size() + more));
+    larger.append(out_);
+    wipe_text(out_);
+    out_.swap(larger);
+  }
+
+  std::string& out_;
+};
+
+using Serializer = nlohmann::detail::serializer<Json>;
+
+}  // namespace
+
+std::string to_line_exactly(const Json& value) {
+  std::string line;
+  line.reserve(256);
+  // The serializer escapes every text through a buffer of its own; it lives
+  // in storage that is wiped once it is done.
+  alignas(Serializer) unsigned char storage[sizeof(Serializer)];
+  auto* serializer = new (storage) Serializer(std::make_shared<WipingOutput>(line), ' ',
+                                               Json::error_handler_t::replace);
+  serializer->dump(value, /*pretty_print=*/false, /*ensure_ascii=*/false, /*indent_step=*/0);
+  serializer->~Serializer();
+  sodium_memzero(storage, sizeof storage);
+  return line;
+}
+
+void wipe_strings(Json& value) {
+  if (value.is_string()) {
+    wipe_text(value.get_ref<std::string&>());
+  } else if (value.is_structured()) {
+    for (Json& item : value) wipe_strings(item);
+  }
+}
+
+void wipe_text(std::string& text) {
+  sodium_memzero(text.data(), text.capacity());
+  text.clear();
 }
 
 }  // namespace talvoris

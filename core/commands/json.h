@@ -22,4 +22,17 @@ std::optional<Json> parse_outside_json(std::string_view text);
 // One line of compact JSON. Invalid UTF-8 in strings is replaced, never thrown.
 std::string to_line(const Json& value);
 
+// The same line, written so that no copy of a text value is left behind in
+// freed memory: the buffer wipes what it leaves when it grows, and so does
+// the serializer's own escaping buffer. For answers that may carry secrets.
+std::string to_line_exactly(const Json& value);
+
+// Overwrites the storage of every string inside `value` (not the member
+// names) with zeros. Arguments may carry passwords and secrets, results may
+// carry secrets; both are wiped once they have been used.
+void wipe_strings(Json& value);
+
+// Overwrites a buffer's whole storage, spare capacity included.
+void wipe_text(std::string& text);
+
 }  // namespace talvoris

@@ -19,14 +19,25 @@ WorkerPool::~WorkerPool() {
 void WorkerPool::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
+    if (closed_) return;
     queue_.push_back(std::move(task));
   }
   wake_.notify_one();
 }
 
+void WorkerPool::close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+}
+
 void WorkerPool::wait_idle() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
+}
+
+bool WorkerPool::wait_idle_for(std::chrono::milliseconds bound) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_for(lock, bound, [this] { return queue_.empty() && running_ == 0; });
 }
 
 void WorkerPool::run() {

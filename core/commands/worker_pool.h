@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -19,10 +20,16 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
+  // Queues `task`; once the pool is closed the task is dropped unrun.
   void post(std::function<void()> task);
+
+  // Takes no new tasks; queued and running ones still finish.
+  void close();
 
   // Blocks until the queue is empty and no task is running.
   void wait_idle();
+  // The same, for `bound` at most. True when the pool became idle.
+  bool wait_idle_for(std::chrono::milliseconds bound);
 
  private:
   void run();
@@ -33,6 +40,7 @@ class WorkerPool {
   std::deque<std::function<void()>> queue_;
   std::size_t running_ = 0;
   bool stopping_ = false;
+  bool closed_ = false;
   std::vector<std::thread> threads_;
 };
 

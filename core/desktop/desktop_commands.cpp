@@ -2,15 +2,12 @@
 
 #include "commands/error_codes.h"
 #include "config_data.h"
+#include "core_commit.h"
 #include "desktop/desktop_messages.h"
 #include "desktop/desktop_operations.h"
 #include "desktop/secure_clipboard.h"
 #include "platform/app_identity.h"
 #include "state/state_access.h"
-
-#ifndef TALVORIS_CORE_COMMIT
-#define TALVORIS_CORE_COMMIT "unknown"
-#endif
 
 namespace talvoris::desktop {
 namespace {
@@ -78,29 +75,30 @@ WebSites configured_web_sites() {
 void register_desktop_commands(CommandTable& table, DesktopServices& desktop) {
   DesktopServices* d = &desktop;
   constexpr auto direct = Execution::direct;
+  // Writing files, counting a catalogue's bytes and asking the encryption
+  // state wait for the disk; the clipboard may be busy for a while; the
+  // dialog waits for the user.
+  constexpr auto worker = Execution::worker;
   table.add({"window_activate", direct, {}, [d](const Request&) { return window_activate(*d); }});
   table.add({"app_info", direct, {}, [d](const Request&) { return app_info(*d); }});
   table.add({"open_web", direct, {{"url", ArgType::text}},
              [d](const Request& r) { return open_web(*d, r.args.text("url")); }});
-  table.add({"clipboard_secure", direct, {{"text", ArgType::text}, {"clearAfter", ArgType::number}},
+  table.add({"clipboard_secure", worker, {{"text", ArgType::text}, {"clearAfter", ArgType::number}},
              [d](const Request& r) {
                return clipboard_secure(*d, r.args.text("text"), r.args.number("clearAfter"));
              }});
-  // Counting a catalogue's bytes and asking the encryption state can take a
-  // moment on a slow disk.
-  table.add({"disk_space", Execution::worker, {}, [d](const Request&) { return disk_space(*d); }});
-  table.add({"disk_encryption_status", Execution::worker, {},
+  table.add({"disk_space", worker, {}, [d](const Request&) { return disk_space(*d); }});
+  table.add({"disk_encryption_status", worker, {},
              [d](const Request&) { return disk_encryption_status(*d); }});
-  // The dialog waits for the user.
-  table.add({"export_pick", Execution::worker, {{"name", ArgType::text}},
+  table.add({"export_pick", worker, {{"name", ArgType::text}},
              [d](const Request& r) { return export_pick(*d, r.args.text("name")); }});
-  table.add({"export_write", direct, {{"contents", ArgType::bytes}},
+  table.add({"export_write", worker, {{"contents", ArgType::bytes}},
              [d](const Request& r) { return export_write(*d, r.args.text("contents")); }});
-  table.add({"file_save", direct, {{"name", ArgType::text}, {"contents", ArgType::text}},
+  table.add({"file_save", worker, {{"name", ArgType::text}, {"contents", ArgType::text}},
              [d](const Request& r) {
                return file_save(*d, r.args.text("name"), r.args.text("contents"));
              }});
-  table.add({"file_save_bytes", direct, {{"name", ArgType::text}, {"contents", ArgType::bytes}},
+  table.add({"file_save_bytes", worker, {{"name", ArgType::text}, {"contents", ArgType::bytes}},
              [d](const Request& r) {
                return file_save_bytes(*d, r.args.text("name"), r.args.text("contents"));
              }});

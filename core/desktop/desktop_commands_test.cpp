@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -94,6 +97,20 @@ TEST_F(DesktopTest, EveryExportNeedsItsOwnDialog) {
   EXPECT_EQ(code_of(core.call("export_write", args({{"contents", "JVA="}}))), "path");
 }
 
+// A folder chosen as the export's path: the write fails with the system's
+// reason, and no temporary file with the export's plain text is left.
+TEST_F(DesktopTest, AnExportToAFolderFailsAndLeavesNoTemporaryFile) {
+  fs::create_directories(core.home() / "zoznam.csv");
+  core.dialogs().answer(core.home() / "zoznam.csv");
+  ASSERT_EQ(code_of(core.call("export_pick", args({{"name", "zoznam.csv"}}))), "ok");
+  Outcome written = core.call("export_write", args({{"contents", "YSxi"}}));
+  EXPECT_EQ(to_line(envelope(std::get<Error>(written))),
+            R"({"code":"path","message":"Is a directory"})");
+  for (const auto& entry : fs::directory_iterator(core.home())) {
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+  }
+}
+
 TEST_F(DesktopTest, RecordExportsNeedTheVaultUnlocked) {
   for (const char* name : {"zaznamy.zip", "spis.jex"}) {
     core.dialogs().answer(core.home() / name);
@@ -122,6 +139,52 @@ TEST_F(DesktopTest, DiskSpaceCountsTheCatalogueWithoutFollowingLinks) {
   EXPECT_EQ(result["catalogBytes"], 1000u);
   EXPECT_GT(result["dataFree"].get<std::uint64_t>(), 0u);
   EXPECT_EQ(result["backupFree"], result["dataFree"]) << "the backup folder's parent is used";
+}
+
+// A chain of folders below `start` whose full path is longer than the system
+// accepts, so a walk cannot open its far end (permissions cannot show this to
+// a test that runs as root). Returns the chain's first folder name.
+std::string make_too_deep_chain(const fs::path& start) {
+  const std::string name(200, 'd');
+  int folder = ::open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int depth = 0; depth < 25 && folder >= 0; ++depth) {
+    ::mkdirat(folder, name.c_str(), 0700);
+    int next = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    folder = next;
+  }
+  if (folder >= 0) ::close(folder);
+  return name;
+}
+
+// Removes such a chain by handles, which a path-based removal cannot do.
+void remove_chain(int parent, const std::string& name) {
+  int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  remove_chain(folder, name);
+  ::close(folder);
+  ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+TEST_F(DesktopTest, DiskSpaceCountsOnAfterAFolderItCannotRead) {
+  std::vector<fs::path> folders;
+  for (int i = 0; i < 10; ++i) {
+    fs::path folder = core.data_folder() / "subory" / ("f" + std::to_string(i));
+    fs::create_directories(folder);
+    std::ofstream(folder / "x") << std::string(100, 'x');
+    folders.push_back(folder);
+  }
+  std::vector<std::string> chains;
+  for (const fs::path& folder : folders) chains.push_back(make_too_deep_chain(folder));
+
+  Outcome space = core.call("disk_space");
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    int folder = ::open(folders[i].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    remove_chain(folder, chains[i]);
+    ::close(folder);
+  }
+  ASSERT_EQ(code_of(space), "ok") << message_of(space);
+  EXPECT_EQ(std::get<Json>(space)["catalogBytes"], 1000u);
 }
 
 TEST_F(DesktopTest, WindowActivationRecordsTheFocusForSupport) {

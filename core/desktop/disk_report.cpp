@@ -1,6 +1,7 @@
 // Free space where the catalogue and its backups live, and whether the
 // system disk is encrypted.
 #include <system_error>
+#include <vector>
 
 #include "catalogs/catalog_folders.h"
 #include "commands/error_codes.h"
@@ -24,18 +25,28 @@ Result<std::uint64_t> free_space_for(DesktopServices& d, fs::path folder) {
   return d.disk.free_bytes(folder);
 }
 
-// Every file below `folder`; links are entries of their own and never
-// followed, unreadable entries count as nothing.
-std::uint64_t bytes_below(const fs::path& folder) {
+// Every file below `root`; links are entries of their own and never
+// followed. An unreadable entry or folder counts as nothing, and the count
+// goes on with the rest: a folder whose listing fails ends only that
+// folder's listing.
+std::uint64_t bytes_below(const fs::path& root) {
   std::uint64_t total = 0;
-  std::error_code error;
-  fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied,
-                                           error);
-  for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
-    std::error_code ignored;
-    if (entries->is_regular_file(ignored) && !entries->is_symlink(ignored)) {
-      auto size = entries->file_size(ignored);
-      if (!ignored) total += size;
+  std::vector<fs::path> folders{root};
+  while (!folders.empty()) {
+    fs::path folder = std::move(folders.back());
+    folders.pop_back();
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+      std::error_code unreadable;
+      fs::file_status status = entries->symlink_status(unreadable);
+      if (unreadable) continue;
+      if (fs::is_directory(status)) {
+        folders.push_back(entries->path());
+      } else if (fs::is_regular_file(status)) {
+        std::uintmax_t size = entries->file_size(unreadable);
+        if (!unreadable) total += size;
+      }
     }
   }
   return total;

@@ -45,9 +45,7 @@ Result<fs::path> own_documents_folder(DesktopServices& d) {
 
 // Replaces `file` as a whole, through a temporary file beside it.
 Result<Json> write_replacing(DesktopServices& d, const fs::path& file, std::string_view bytes) {
-  fs::path temp = file;
-  temp += ".tmp";
-  auto written = fileio::replace_file(d.files, file, bytes, temp);
+  auto written = fileio::replace_file(d.files, file, bytes);
   if (!written) return path_error(platform::system_text_of(written.error()));
   return Json(file.string());
 }

@@ -94,8 +94,8 @@ TEST_F(ModelDownloadTest, TheModelIsOnDiskBeforeItsNameAndItsNameBeforeTheStamp)
             (std::vector<std::string>{
                 "rename ggml-whisper-small-sk-q8_0.bin.part ggml-whisper-small-sk-q8_0.bin",
                 "sync modely",
-                "write ggml-whisper-small-sk-q8_0.bin.overene.tmp",
-                "rename ggml-whisper-small-sk-q8_0.bin.overene.tmp "
+                "write ggml-whisper-small-sk-q8_0.bin.overene.*.tmp",
+                "rename ggml-whisper-small-sk-q8_0.bin.overene.*.tmp "
                 "ggml-whisper-small-sk-q8_0.bin.overene",
                 "sync modely",
             }));

@@ -55,10 +55,7 @@ bool ModelFolder::stamp_matches(platform::FileSystem& files, const ModelEntry& e
 void ModelFolder::write_stamp(platform::FileSystem& files, const ModelEntry& entry) const {
   std::optional<std::string> text = stamp_for(entry);
   if (!text) return;
-  fs::path target = stamp(entry);
-  fs::path temp = target;
-  temp += ".tmp";
-  (void)fileio::replace_file(files, target, *text, temp);
+  (void)fileio::replace_file(files, stamp(entry), *text);
 }
 
 bool stamp_text_matches(std::string_view stored, std::string_view expected) {

@@ -79,10 +79,7 @@ Status select_model(DictationServices& services, ModelKind kind) {
   auto folder = services.models_folder();
   if (!folder) return folder.error();
   if (Status created = folder->create(); !created) return created;
-  fs::path temp = folder->choice();
-  temp += ".tmp";
-  if (Status written =
-          fileio::replace_file(services.files, folder->choice(), kind_name(kind), temp);
+  if (Status written = fileio::replace_file(services.files, folder->choice(), kind_name(kind));
       !written) {
     return as_path_error(written.error());
   }

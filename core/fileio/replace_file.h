@@ -9,12 +9,20 @@
 namespace talvoris::fileio {
 
 // Replaces `target` with `bytes` so that, whatever happens, it holds either
-// its old or its new content in full: the bytes go to `temp` and are forced to
-// disk, `temp` is renamed over `target`, and the folder is forced to disk so
-// the rename itself survives a power loss. The first failing step ends the
-// operation with its file error; nothing is rolled back, and a left-over
-// `temp` is simply overwritten next time.
+// its old or its new content in full: the bytes go to a new temporary file
+// beside it with a name of its own and are forced to disk, that file is
+// renamed over `target`, and the folder is forced to disk so the rename itself
+// survives a power loss. The first failing step ends the operation with its
+// file error, and the temporary file is removed: an export may hold plain
+// text, and its folder may be synchronised elsewhere.
 Status replace_file(platform::FileSystem& files, const std::filesystem::path& target,
-                    std::string_view bytes, const std::filesystem::path& temp);
+                    std::string_view bytes);
+
+// The earlier form, for callers that still name a temporary file. The name is
+// no longer used: every replacement goes through a unique temporary file.
+inline Status replace_file(platform::FileSystem& files, const std::filesystem::path& target,
+                           std::string_view bytes, const std::filesystem::path& /*temp*/) {
+  return replace_file(files, target, bytes);
+}
 
 }  // namespace talvoris::fileio

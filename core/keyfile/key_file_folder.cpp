@@ -17,12 +17,10 @@ Result<std::optional<KeyFile>> load_key_file(platform::FileSystem& files,
 Status save_key_file(platform::FileSystem& files, const std::filesystem::path& folder,
                      const KeyFile& key_file) {
   const std::string text = key_file_text(key_file);
-  const std::filesystem::path temp = folder / kKeyFileTempName;
-  if (Status backup = fileio::replace_file(files, folder / kKeyFileBackupName, text, temp);
-      !backup) {
+  if (Status backup = fileio::replace_file(files, folder / kKeyFileBackupName, text); !backup) {
     return backup;
   }
-  return fileio::replace_file(files, folder / kKeyFileName, text, temp);
+  return fileio::replace_file(files, folder / kKeyFileName, text);
 }
 
 void refresh_backup_copy(platform::FileSystem& files, const std::filesystem::path& folder) {
@@ -30,8 +28,7 @@ void refresh_backup_copy(platform::FileSystem& files, const std::filesystem::pat
   if (!current || !current->has_value()) return;
   Result<std::optional<std::string>> backup = files.read(folder / kKeyFileBackupName);
   if (backup && backup->has_value() && **backup == **current) return;
-  (void)fileio::replace_file(files, folder / kKeyFileBackupName, **current,
-                             folder / kKeyFileTempName);
+  (void)fileio::replace_file(files, folder / kKeyFileBackupName, **current);
 }
 
 }  // namespace talvoris::keyfile

@@ -11,7 +11,6 @@
 namespace talvoris::keyfile {
 
 inline constexpr std::string_view kKeyFileName = "kluce.json";
-inline constexpr std::string_view kKeyFileTempName = "kluce.tmp";
 inline constexpr std::string_view kKeyFileBackupName = "kluce.bak";
 
 // The key file of the catalogue in `folder`, or none when the catalogue is not

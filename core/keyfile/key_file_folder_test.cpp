@@ -70,12 +70,14 @@ TEST_F(KeyFileFolderTest, SaveReplacesTheBackupFirstAndTheKeyFileSecond) {
   ASSERT_TRUE(save_key_file(files, folder_.path(), new_).ok());
   EXPECT_EQ(read("kluce.json"), new_text_);
   EXPECT_EQ(read("kluce.bak"), new_text_);
-  EXPECT_EQ(read("kluce.tmp"), "(missing)");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                          std::filesystem::directory_iterator()),
+            2);
 
   const std::string sync = "sync " + folder_.path().filename().string();
   const std::vector<std::string> expected = {
-      "write kluce.tmp", "rename kluce.tmp kluce.bak",  sync,
-      "write kluce.tmp", "rename kluce.tmp kluce.json", sync,
+      "write kluce.bak.*.tmp",  "rename kluce.bak.*.tmp kluce.bak",   sync,
+      "write kluce.json.*.tmp", "rename kluce.json.*.tmp kluce.json", sync,
   };
   EXPECT_EQ(files.steps(), expected);
 }

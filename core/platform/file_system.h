@@ -23,6 +23,15 @@ class FileSystem {
   virtual Result<std::optional<std::string>> read(const std::filesystem::path& file) = 0;
   // Creates or truncates `file`, writes `bytes`, forces them to disk and closes it.
   virtual Status write_synced(const std::filesystem::path& file, std::string_view bytes) = 0;
+  // Writes `bytes` into a new file in the folder of `target`, named after it
+  // and made unique ("<name>.<random>.tmp"), forces them to disk and returns
+  // the new file's path. The file is created exclusively, so no existing
+  // file, such as a user's own "x.pdf.tmp", is ever touched. On failure no
+  // such file is left.
+  virtual Result<std::filesystem::path> write_temp_synced(const std::filesystem::path& target,
+                                                          std::string_view bytes) = 0;
+  // Removes a file; one that is already gone is no failure.
+  virtual Status remove(const std::filesystem::path& file) = 0;
   virtual Status rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   // Forces the folder's entries, such as a finished rename, to disk.
   virtual Status sync_folder(const std::filesystem::path& folder) = 0;
@@ -59,6 +68,9 @@ class SystemFileSystem final : public FileSystem {
  public:
   Result<std::optional<std::string>> read(const std::filesystem::path& file) override;
   Status write_synced(const std::filesystem::path& file, std::string_view bytes) override;
+  Result<std::filesystem::path> write_temp_synced(const std::filesystem::path& target,
+                                                  std::string_view bytes) override;
+  Status remove(const std::filesystem::path& file) override;
   Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   Status sync_folder(const std::filesystem::path& folder) override;
   Status copy_synced(const std::filesystem::path& from, const std::filesystem::path& to) override;

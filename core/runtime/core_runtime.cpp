@@ -3,6 +3,7 @@
 #include "catalogs/catalog_commands.h"
 #include "desktop/desktop_commands.h"
 #include "dictation/dictation_commands.h"
+#include "dictation/model_download.h"
 #include "generations/generation_commands.h"
 #include "platform/linux/curl_http_client.h"
 #include "platform/linux/secret_service_store.h"
@@ -68,6 +69,8 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
   scratch::register_scratch_commands(table_, scratch_);
   dictation::register_dictation_commands(table_, dictation_);
 }
+
+void CoreRuntime::cancel_running_work() { dictation::cancel_dictation(dictation_state_); }
 
 Result<std::unique_ptr<CoreRuntime>> CoreRuntime::start(Platform platform, EventSink& events) {
   auto data_folder = platform.paths->data_folder();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "catalogs/catalog_services.h"
@@ -68,6 +69,13 @@ class CoreRuntime {
 
   // Waits until every worker command has completed.
   void wait_idle() { pool_.wait_idle(); }
+  // The same, for `bound` at most. True when every one has completed.
+  bool wait_idle_for(std::chrono::milliseconds bound) { return pool_.wait_idle_for(bound); }
+
+  // The program is closing: running downloads and transcriptions stop.
+  // Everything else that was asked for still runs to its end, so no write
+  // the user asked for is lost.
+  void cancel_running_work();
 
   ~CoreRuntime() { pool_.wait_idle(); }
 

@@ -50,6 +50,8 @@ class TestCore {
     return future.get();
   }
 
+  const Dispatcher& dispatcher() const { return runtime_->dispatcher(); }
+
   std::filesystem::path data_folder() const {
     return home_.path() / ".local" / "share" / "eu.talvoris.app";
   }

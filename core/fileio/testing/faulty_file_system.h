@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,7 +27,8 @@ class FaultyFileSystem final : public platform::FileSystem {
   void stop_at_step(std::size_t step) { stop_at_ = step; }
 
   // "write <name>", "rename <from> <to>", "sync <folder>", "copy <from> <to>",
-  // by file name.
+  // "remove <name>", by file name. A temporary file made for a target shows
+  // as "<target name>.*.tmp", since its real name is random.
   const std::vector<std::string>& steps() const { return steps_; }
 
   Result<std::optional<std::string>> read(const std::filesystem::path& file) override {
@@ -45,9 +47,31 @@ class FaultyFileSystem final : public platform::FileSystem {
     return real_.write_synced(file, bytes);
   }
 
+  Result<std::filesystem::path> write_temp_synced(const std::filesystem::path& target,
+                                                  std::string_view bytes) override {
+    std::string shown = target.filename().string() + ".*.tmp";
+    if (Status alive = step("write " + shown); !alive) return std::move(alive).take_error();
+    if (write_limit_) {
+      std::size_t limit = *std::exchange(write_limit_, std::nullopt);
+      if (limit < bytes.size()) {
+        // As the real one does, a failed write leaves no file behind.
+        auto partial = real_.write_temp_synced(target, bytes.substr(0, limit));
+        if (partial) (void)real_.remove(*partial);
+        return vault_error(VaultError::file_error, "No space left on device");
+      }
+    }
+    auto temp = real_.write_temp_synced(target, bytes);
+    if (temp) temp_names_[*temp] = shown;
+    return temp;
+  }
+
+  Status remove(const std::filesystem::path& file) override {
+    if (Status alive = step("remove " + name_of(file)); !alive) return alive;
+    return real_.remove(file);
+  }
+
   Status rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (Status alive = step("rename " + from.filename().string() + " " + to.filename().string());
-        !alive) {
+    if (Status alive = step("rename " + name_of(from) + " " + to.filename().string()); !alive) {
       return alive;
     }
     return real_.rename(from, to);
@@ -86,7 +110,13 @@ class FaultyFileSystem final : public platform::FileSystem {
     return success();
   }
 
+  std::string name_of(const std::filesystem::path& file) const {
+    auto temp = temp_names_.find(file);
+    return temp != temp_names_.end() ? temp->second : file.filename().string();
+  }
+
   platform::FileSystem& real_;
+  std::map<std::filesystem::path, std::string> temp_names_;
   std::optional<std::size_t> write_limit_;
   std::optional<std::size_t> stop_at_;
   std::vector<std::string> steps_;

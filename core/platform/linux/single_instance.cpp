@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "commands/error_codes.h"
 
@@ -21,10 +23,12 @@ namespace {
 
 constexpr std::string_view kActivate = "activate\n";
 constexpr std::string_view kPresented = "ok\n";
+constexpr std::string_view kEnding = "ending\n";
 constexpr int kConnectAttempts = 40;
 constexpr auto kConnectPause = std::chrono::milliseconds(50);
 constexpr int kReplyWaitMs = 3000;
-constexpr int kRequestWaitMs = 500;  // the main loop waits this long at most
+// An ending instance drains its work for 5 s at most before it exits.
+constexpr auto kEndingWait = std::chrono::seconds(8);
 
 constexpr std::string_view kNoSocket = "Spojenie s už spusteným programom sa nepodarilo vytvoriť.";
 
@@ -37,16 +41,29 @@ std::uint64_t fnv1a(std::string_view text) {
   return hash;
 }
 
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The graphical session this process shows its window in: the login
+// session and the display.
+std::string session_name() {
+  return variable("XDG_SESSION_ID") + "\n" + variable("WAYLAND_DISPLAY") + "\n" +
+         variable("DISPLAY");
+}
+
 struct Address {
   sockaddr_un raw{};
   socklen_t length = 0;
 };
 
 Address address_for(std::string_view scope) {
+  std::string scoped = std::string(scope) + "\n" + session_name();
   char name[96];
   int written = std::snprintf(name, sizeof name, "eu.talvoris.app/%u/%016llx",
                               static_cast<unsigned>(::getuid()),
-                              static_cast<unsigned long long>(fnv1a(scope)));
+                              static_cast<unsigned long long>(fnv1a(scoped)));
   Address address;
   address.raw.sun_family = AF_UNIX;
   address.raw.sun_path[0] = '\0';  // abstract namespace
@@ -65,17 +82,27 @@ Error socket_error() {
   return Error{code::other, std::string(kNoSocket) + " (" + std::strerror(errno) + ")"};
 }
 
+enum class HandOver { done, ending, gone, failed };
+
 // Asks the running instance to present its window. Once the request is
 // sent the hand-over has happened: a first instance still starting up reads
 // it when its main loop runs, even after this process has gone. The short
-// wait for its answer only keeps the two starts in order when it is quick.
-bool hand_over(int socket) {
-  if (!peer_is_this_user(socket)) return false;
-  if (::send(socket, kActivate.data(), kActivate.size(), MSG_NOSIGNAL) < 0) return false;
+// wait for its answer keeps the two starts in order when it is quick, and
+// tells an instance that is ending, or that closed without reading the
+// request, from one that presented its window.
+HandOver hand_over(int socket) {
+  if (!peer_is_this_user(socket)) return HandOver::failed;
+  if (::send(socket, kActivate.data(), kActivate.size(), MSG_NOSIGNAL) < 0) {
+    return HandOver::gone;
+  }
   pollfd wait{socket, POLLIN, 0};
-  char reply[8];
-  if (::poll(&wait, 1, kReplyWaitMs) == 1) (void)::recv(socket, reply, sizeof reply, 0);
-  return true;
+  char reply[16] = {};
+  if (::poll(&wait, 1, kReplyWaitMs) == 1) {
+    ssize_t got = ::recv(socket, reply, sizeof reply - 1, 0);
+    if (got <= 0) return HandOver::gone;
+    if (got == static_cast<ssize_t>(kEnding.size()) && reply == kEnding) return HandOver::ending;
+  }
+  return HandOver::done;
 }
 
 }  // namespace
@@ -83,7 +110,9 @@ bool hand_over(int socket) {
 Result<SingleInstance::Role> SingleInstance::claim(SingleInstance& instance,
                                                    std::string_view scope) {
   Address address = address_for(scope);
-  for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+  const auto ending_deadline = std::chrono::steady_clock::now() + kEndingWait;
+  int unreachable = 0;
+  while (unreachable < kConnectAttempts) {
     int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener < 0) return socket_error();
     if (::bind(listener, reinterpret_cast<sockaddr*>(&address.raw), address.length) == 0 &&
@@ -91,18 +120,28 @@ Result<SingleInstance::Role> SingleInstance::claim(SingleInstance& instance,
       instance.listener_ = listener;
       return Role::first;
     }
+    int bind_error = errno;
     ::close(listener);
-    if (errno != EADDRINUSE) return socket_error();
+    if (bind_error != EADDRINUSE) {
+      errno = bind_error;
+      return socket_error();
+    }
 
     int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (client < 0) return socket_error();
     bool connected =
         ::connect(client, reinterpret_cast<sockaddr*>(&address.raw), address.length) == 0;
-    bool handed = connected && hand_over(client);
+    HandOver outcome = connected ? hand_over(client) : HandOver::gone;
     ::close(client);
-    if (handed) return Role::handed_over;
-    if (connected) return Error{code::other, std::string(kNoSocket)};
-    // The first instance has bound but not yet listened, or just ended: retry.
+    if (outcome == HandOver::done) return Role::handed_over;
+    if (outcome == HandOver::failed) return Error{code::other, std::string(kNoSocket)};
+    if (outcome == HandOver::ending) {
+      // Its window is gone and it ends within seconds; then this start is first.
+      if (std::chrono::steady_clock::now() > ending_deadline) break;
+    } else {
+      // The first instance has bound but not yet listened, or just ended: retry.
+      ++unreachable;
+    }
     std::this_thread::sleep_for(kConnectPause);
   }
   return Error{code::other, std::string(kNoSocket)};
@@ -112,21 +151,41 @@ SingleInstance::~SingleInstance() {
   if (listener_ >= 0) ::close(listener_);
 }
 
-bool SingleInstance::accept_activation() {
+std::optional<SingleInstance::Caller> SingleInstance::accept() {
   int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-  if (client < 0) return false;
-  bool activate = false;
-  if (peer_is_this_user(client)) {
-    pollfd wait{client, POLLIN, 0};
-    char request[16] = {};
-    if (::poll(&wait, 1, kRequestWaitMs) == 1) {
-      ssize_t got = ::recv(client, request, sizeof request - 1, 0);
-      activate = got == static_cast<ssize_t>(kActivate.size()) && request == kActivate;
-    }
-    if (activate) ::send(client, kPresented.data(), kPresented.size(), MSG_NOSIGNAL);
+  if (client < 0) return std::nullopt;
+  if (!peer_is_this_user(client)) {
+    ::close(client);
+    return std::nullopt;
   }
-  ::close(client);
-  return activate;
+  return Caller(client);
+}
+
+SingleInstance::Caller::Caller(Caller&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), received_(std::move(other.received_)) {}
+
+SingleInstance::Caller::~Caller() {
+  if (handle_ >= 0) ::close(handle_);
+}
+
+SingleInstance::Caller::Request SingleInstance::Caller::read() {
+  char chunk[16];
+  for (;;) {
+    ssize_t got = ::recv(handle_, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (got <= 0) return Request::refused;  // closed early, or failed
+    received_.append(chunk, static_cast<std::size_t>(got));
+    if (received_.size() >= kActivate.size()) break;
+  }
+  if (received_ == kActivate) return Request::activate;
+  if (kActivate.starts_with(received_)) return Request::incomplete;
+  return Request::refused;
+}
+
+void SingleInstance::Caller::answer(bool ending) {
+  std::string_view reply = ending ? kEnding : kPresented;
+  (void)::send(handle_, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 }  // namespace talvoris::platform

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "commands/vault_errors.h"
@@ -39,6 +40,20 @@ class Descriptor {
   int fd_;
 };
 
+// Writes everything, forces it to disk and closes the file.
+Status write_all_synced(Descriptor& fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return file_error(errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (::fsync(fd.get()) != 0) return file_error(errno);
+  return fd.close_checked();
+}
+
 }  // namespace
 
 Result<std::optional<std::string>> SystemFileSystem::read(const std::filesystem::path& file) {
@@ -64,16 +79,28 @@ Result<std::optional<std::string>> SystemFileSystem::read(const std::filesystem:
 Status SystemFileSystem::write_synced(const std::filesystem::path& file, std::string_view bytes) {
   Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!fd.valid()) return file_error(errno);
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd.get(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return file_error(errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+  return write_all_synced(fd, bytes);
+}
+
+Result<std::filesystem::path> SystemFileSystem::write_temp_synced(
+    const std::filesystem::path& target, std::string_view bytes) {
+  constexpr std::string_view kSuffix = ".tmp";
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  // mkostemps creates the file with O_EXCL and mode 0600, and fills in the X's.
+  std::string name = (folder / target.filename()).string() + ".XXXXXX" + std::string(kSuffix);
+  Descriptor fd(::mkostemps(name.data(), static_cast<int>(kSuffix.size()), O_CLOEXEC));
+  if (!fd.valid()) return file_error(errno);
+  if (Status written = write_all_synced(fd, bytes); !written) {
+    ::unlink(name.c_str());
+    return std::move(written).take_error();
   }
-  if (::fsync(fd.get()) != 0) return file_error(errno);
-  return fd.close_checked();
+  return std::filesystem::path(name);
+}
+
+Status SystemFileSystem::remove(const std::filesystem::path& file) {
+  if (::unlink(file.c_str()) != 0 && errno != ENOENT) return file_error(errno);
+  return success();
 }
 
 Status SystemFileSystem::rename(const std::filesystem::path& from,

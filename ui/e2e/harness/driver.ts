@@ -27,6 +27,8 @@ export interface RunningProgram {
   readonly environment: ProgramEnvironment;
   /** Process ids of this environment's program (none once it has ended). */
   programProcesses(): Promise<number[]>;
+  /** What the driver and the program it started wrote, for failure messages and crash checks. */
+  output(): string;
 }
 
 export interface StartOptions {
@@ -34,6 +36,8 @@ export interface StartOptions {
   readonly prepare?: (environment: ProgramEnvironment) => Promise<void>;
   /** The environment of an earlier start, to open the same data again. */
   readonly environment?: ProgramEnvironment;
+  /** Arguments for the program besides `--automation`. */
+  readonly args?: readonly string[];
 }
 
 /** Starts the program with `--automation` in a fresh environment; everything is undone after the test. */
@@ -55,7 +59,7 @@ export async function startProgram(display: string, options: StartOptions = {}):
     capabilities: {
       // WebKitWebDriver speaks classic WebDriver only.
       "wdio:enforceWebDriverClassic": true,
-      "webkitgtk:browserOptions": { binary: programBinary, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary: programBinary, args: ["--automation", ...(options.args ?? [])] },
     },
   });
   deferCleanup(async () => {
@@ -69,6 +73,7 @@ export async function startProgram(display: string, options: StartOptions = {}):
     browser,
     environment,
     programProcesses: () => processesOf(programBinary, environment.marker),
+    output: () => driver.recentOutput,
   };
 }
 

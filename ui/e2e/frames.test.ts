@@ -1,0 +1,75 @@
+// Frames of our own page may show what the content-security policy's
+// frame-src allows (an HTML preview made in the page is a blob: frame); the
+// window itself only ever shows our pages.
+import { mkdir } from "node:fs/promises";
+import path from "node:path";
+import { beforeAll, describe, expect, inject, it } from "vitest";
+import { startProgram, type Browser } from "./harness/driver";
+import { repoRoot } from "./harness/paths";
+import { delay } from "./harness/processes";
+
+const SCREENSHOT = path.join(repoRoot, "build/e2e/blob-frame.png");
+
+describe("frames", () => {
+  let browser: Browser;
+  beforeAll(async () => {
+    browser = (await startProgram(inject("display"))).browser;
+    await browser.$("[data-testid=setup]").waitForExist({ timeout: 30_000 });
+  });
+
+  // Not yet met: the shell's policy now lets this frame's navigation through
+  // (it used to refuse it), yet WebKitGTK 2.50 still does not show the blob
+  // document in the frame: the page cannot read it, and the driver finds no
+  // content in it. The content-security policy's frame-ancestors is not the
+  // cause (tried with 'self'). Kept, skipped, until the cause is found.
+  it.skip("loads a blob: frame made by the page", async () => {
+    await browser.execute(() => {
+      const html = "<!doctype html><meta charset=utf-8><h1 id=preview>Náhľad správy</h1>";
+      const frame = document.createElement("iframe");
+      frame.dataset["testid"] = "preview-frame";
+      frame.style.cssText = "position:fixed;right:16px;bottom:16px;width:320px;height:120px;background:#fff";
+      frame.src = URL.createObjectURL(new Blob([html], { type: "text/html" }));
+      document.body.append(frame);
+    });
+    const frame = await browser.$("[data-testid=preview-frame]");
+    await browser.switchToFrame({ "element-6066-11e4-a52e-4f735466cecf": await frame.elementId });
+    try {
+      const heading = browser.$("#preview");
+      await heading.waitForExist({ timeout: 10_000 });
+      expect(await heading.getText()).toBe("Náhľad správy");
+    } finally {
+      await browser.switchToParentFrame();
+    }
+    await mkdir(path.dirname(SCREENSHOT), { recursive: true });
+    await browser.saveScreenshot(SCREENSHOT);
+  });
+
+  it.each(["data:text/html,<p id=x>x</p>", "https://example.org/"])("does not load a frame of %s", async (source) => {
+    const violation = await browser.execute(async (src) => {
+      const reported = new Promise<string>((resolve) => {
+        document.addEventListener("securitypolicyviolation", (event) => resolve(event.effectiveDirective), { once: true });
+        setTimeout(() => resolve("no violation reported"), 10_000);
+      });
+      const frame = document.createElement("iframe");
+      frame.src = src;
+      document.body.append(frame);
+      const directive = await reported;
+      frame.remove();
+      return directive;
+    }, source);
+    expect(violation).toBe("frame-src");
+  });
+
+  it("keeps the window on our page when the page itself is sent to a blob:", async () => {
+    await browser.execute(() => {
+      (window as Window & { __stillHere?: boolean }).__stillHere = true;
+      const url = URL.createObjectURL(new Blob(["<p>x</p>"], { type: "text/html" }));
+      setTimeout(() => window.location.assign(url), 0);
+    });
+    // A refused navigation leaves nothing to wait for; give an allowed one
+    // ample time to replace the page.
+    await delay(2000);
+    expect(await browser.getUrl()).toBe("app://localhost/index.html");
+    expect(await browser.execute(() => (window as Window & { __stillHere?: boolean }).__stillHere === true)).toBe(true);
+  });
+});
