@@ -149,6 +149,25 @@ TEST_F(CatalogTest, DeleteNeedsTheOpenUnlockedCatalogue) {
   EXPECT_EQ(message_of(locked), "Najprv odomknite záznamy heslom.");
 }
 
+TEST_F(CatalogTest, DeletingTheMainCatalogueTakesTheKeyFilesLeftoversAndNothingElse) {
+  create_practice(7);
+  const fs::path data = core.data_folder();
+  for (const char* leftover : {"kluce.json.Ab3dEf.tmp", "kluce.bak.x1y2z3.tmp", "kluce.tmp"}) {
+    std::ofstream(data / leftover) << "leftover";
+  }
+  for (const char* foreign : {"poznamky.tmp", "kluce.json.txt", "kluce.jsonx.tmp"}) {
+    std::ofstream(data / foreign) << "keep";
+  }
+
+  ASSERT_EQ(code_of(core.call("catalog_delete", args({{"id", "hlavna"}}))), "ok");
+  for (const char* leftover : {"kluce.json", "kluce.json.Ab3dEf.tmp", "kluce.bak.x1y2z3.tmp", "kluce.tmp"}) {
+    EXPECT_FALSE(fs::exists(data / leftover)) << leftover;
+  }
+  for (const char* foreign : {"poznamky.tmp", "kluce.json.txt", "kluce.jsonx.tmp"}) {
+    EXPECT_EQ(file_text(data / foreign), "keep") << foreign;
+  }
+}
+
 TEST_F(CatalogTest, DeletingASecondCatalogueLeavesTheMainOneUntouched) {
   create_practice(7);
   fs::create_directories(backups() / "kusky");

@@ -17,8 +17,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<std::string_view, 4> kDatabaseSuffixes = {"", "-wal", "-shm", "-journal"};
-constexpr std::array<std::string_view, 3> kKeyFiles = {
-    keyfile::kKeyFileName, keyfile::kKeyFileBackupName, keyfile::kKeyFileTempName};
+constexpr std::array<std::string_view, 2> kKeyFiles = {keyfile::kKeyFileName,
+                                                        keyfile::kKeyFileBackupName};
+// Earlier versions wrote the key file through this one fixed name.
+constexpr std::string_view kOldKeyFileTempName = "kluce.tmp";
 constexpr std::string_view kOldKeysPrefix = "kluce-stare-";
 constexpr std::string_view kFileStore = "subory";
 
@@ -31,6 +33,11 @@ bool is_catalog_data(std::string_view name) {
     if (name == std::string(store::kDatabaseFileName) + std::string(suffix)) return true;
   }
   if (std::find(kKeyFiles.begin(), kKeyFiles.end(), name) != kKeyFiles.end()) return true;
+  if (name == kOldKeyFileTempName) return true;
+  // What an interrupted replacement of a key file left beside it.
+  for (auto key_file : kKeyFiles) {
+    if (name.starts_with(std::string(key_file) + ".") && name.ends_with(".tmp")) return true;
+  }
   if (name.starts_with(kOldKeysPrefix) && name.ends_with(".json")) return true;
   return name == kFileStore;
 }

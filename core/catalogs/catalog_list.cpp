@@ -44,7 +44,7 @@ void keep_damaged_copy(platform::FileSystem& files, const std::filesystem::path&
   auto copy = data_folder / kDamagedListName;
   auto existing = files.read(copy);
   if (existing && *existing && **existing == text) return;
-  (void)fileio::replace_file(files, copy, text, data_folder / (std::string(kDamagedListName) + ".tmp"));
+  (void)fileio::replace_file(files, copy, text);
 }
 
 Error path_error(const Error& file_error) {
@@ -107,8 +107,7 @@ std::string catalog_list_text(const CatalogList& list) {
 
 Status save_catalog_list(platform::FileSystem& files, const std::filesystem::path& data_folder,
                          const CatalogList& list) {
-  auto saved = fileio::replace_file(files, data_folder / kListFileName, catalog_list_text(list),
-                                    data_folder / kListTempName);
+  auto saved = fileio::replace_file(files, data_folder / kListFileName, catalog_list_text(list));
   if (!saved) return path_error(saved.error());
   return success();
 }

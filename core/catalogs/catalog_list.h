@@ -14,7 +14,6 @@
 namespace talvoris::catalogs {
 
 inline constexpr std::string_view kListFileName = "kartoteky.json";
-inline constexpr std::string_view kListTempName = "kartoteky.json.tmp";
 // Where a list that could not be read is kept before it is overwritten, so
 // the other catalogues can still be found by hand.
 inline constexpr std::string_view kDamagedListName = "kartoteky.json.poskodeny";

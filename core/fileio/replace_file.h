@@ -18,11 +18,4 @@ namespace talvoris::fileio {
 Status replace_file(platform::FileSystem& files, const std::filesystem::path& target,
                     std::string_view bytes);
 
-// The earlier form, for callers that still name a temporary file. The name is
-// no longer used: every replacement goes through a unique temporary file.
-inline Status replace_file(platform::FileSystem& files, const std::filesystem::path& target,
-                           std::string_view bytes, const std::filesystem::path& /*temp*/) {
-  return replace_file(files, target, bytes);
-}
-
 }  // namespace talvoris::fileio

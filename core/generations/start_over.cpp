@@ -63,8 +63,7 @@ Status write_archive(GenerationServices& g, const fs::path& catalog_folder, std:
     if (existing && **existing == archive_text) return success();
     return Error{code::exists, std::string(message::kArchiveExists)};
   }
-  return fileio::replace_file(g.vault.files, file, archive_text,
-                              catalog_folder / (archive_file_name(gen) + ".tmp"));
+  return fileio::replace_file(g.vault.files, file, archive_text);
 }
 
 }  // namespace
