@@ -2,6 +2,7 @@
 // titles, and a search by the beginnings of name words, without regard to
 // case or accents.
 import type { ClientRow } from "../practice/clients/client-row";
+import { displayPhone } from "../practice/clients/contact";
 
 export function clientName(client: Pick<ClientRow, "title_before" | "first_name" | "last_name" | "title_after">): string {
   const main = [client.title_before, client.first_name, client.last_name].filter((part) => part !== "").join(" ");
@@ -30,4 +31,14 @@ export function withRecent(recent: readonly string[], clientId: string): string[
 /** Pins a client or takes the pin away; at most eight stay pinned. */
 export function togglePinned(pinned: readonly string[], clientId: string): string[] {
   return pinned.includes(clientId) ? pinned.filter((id) => id !== clientId) : [...pinned, clientId].slice(-8);
+}
+
+/** The client's contact as it is pasted elsewhere: the name, then phone, e-mail and address, each on a line. */
+export function contactText(client: Pick<ClientRow, "title_before" | "first_name" | "last_name" | "title_after" | "phone" | "email" | "address">): string {
+  return [clientName(client), displayPhone(client.phone), client.email ?? "", client.address].filter((line) => line !== "").join("\n");
+}
+
+/** Whether the client has any contact besides the name. */
+export function hasContact(client: Pick<ClientRow, "phone" | "email" | "address">): boolean {
+  return client.phone !== null || (client.email ?? "") !== "" || client.address !== "";
 }

@@ -9,6 +9,7 @@ import { Practice } from "../practice/practice";
 import { SETTINGS_DEFAULTS, type Settings } from "../practice/settings/defaults";
 import { Backend, type CatalogItem } from "./backend";
 import { DailyBackup } from "./daily-backup";
+import { Desktop } from "./desktop";
 import { Dialogs } from "./dialogs.svelte";
 import { Navigator } from "./navigator.svelte";
 import { Notices } from "./notices.svelte";
@@ -64,6 +65,7 @@ export class AppController {
   readonly dialogs = new Dialogs();
   readonly notices = new Notices();
   readonly backend: Backend | null;
+  readonly desktop: Desktop;
 
   private readonly clock: Clock;
   private readonly lookStore: LookStore;
@@ -90,6 +92,11 @@ export class AppController {
       reportFailure: (text) => this.notices.notify(text, "error"),
     });
     this.prefs = { ...DEFAULT_PREFS, ...parseLook(ports.lookStore.read()) };
+    const call = ports.call ?? (() => Promise.reject(new ProgramError("other", controllerTexts.outsideProgram)));
+    this.desktop = new Desktop(
+      { call, clipboard: ports.clipboard, later: ports.later },
+      { notices: this.notices, dialogs: this.dialogs, secureClipboard: () => this.facts.feature("security.clipboard") },
+    );
     this.nav = new Navigator({ facts: () => this.facts, moved: (route) => this.moved(route) });
   }
 

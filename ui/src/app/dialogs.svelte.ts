@@ -11,7 +11,10 @@ export const dialogTexts = {
 
 export interface Question {
   readonly title?: string;
+  /** A warning shown above the text in red. */
+  readonly banner?: string;
   readonly text: string;
+  readonly hint?: string;
   readonly ok?: string;
   readonly cancel?: string;
   /** The answer destroys something: the main button says so by its colour. */
@@ -27,7 +30,16 @@ export interface TextQuestion {
 }
 
 export type Dialog =
-  | { readonly kind: "ask"; readonly title: string; readonly text: string; readonly ok: string; readonly cancel: string; readonly danger: boolean }
+  | {
+      readonly kind: "ask";
+      readonly title: string;
+      readonly banner: string;
+      readonly text: string;
+      readonly hint: string;
+      readonly ok: string;
+      readonly cancel: string;
+      readonly danger: boolean;
+    }
   | { readonly kind: "askText"; readonly title: string; readonly label: string; readonly value: string; readonly placeholder: string; readonly required: boolean }
   | { readonly kind: "tell"; readonly title: string; readonly text: string };
 
@@ -46,7 +58,9 @@ export class Dialogs {
     const dialog: Dialog = {
       kind: "ask",
       title: question.title ?? dialogTexts.title,
+      banner: question.banner ?? "",
       text: question.text,
+      hint: question.hint ?? "",
       ok: question.ok ?? dialogTexts.ok,
       cancel: question.cancel ?? dialogTexts.cancel,
       danger: question.danger ?? false,

@@ -24,6 +24,8 @@ describe("controller without the core", () => {
       lookStore: { read: () => "", write: () => undefined },
       upkeep: programUpkeep,
       quickUnlock: null,
+      clipboard: { writeText: async () => undefined, readText: async () => "" },
+      later: () => undefined,
     });
 
   it("shows only the banner in a second window and asks the core nothing else", async () => {

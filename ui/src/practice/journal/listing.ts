@@ -17,6 +17,7 @@ const SCANNED_IN_INSPECTION = 2000;
 
 const OF_CLIENT = "SELECT at, action, client_id, detail FROM journal WHERE client_id = ? ORDER BY id DESC";
 const NEWEST = "SELECT at, action, client_id, detail FROM journal ORDER BY id DESC LIMIT ?";
+const ALL = "SELECT at, action, client_id, detail FROM journal ORDER BY id";
 
 export async function journalEntries(scope: PracticeScope, clientId: string | null): Promise<JournalListEntry[]> {
   if (clientId !== null) {
@@ -25,6 +26,13 @@ export async function journalEntries(scope: PracticeScope, clientId: string | nu
   if ((scope.inspection?.clientIds ?? null) === null) return scope.db.all<JournalListEntry>(NEWEST, [SHOWN]);
   const scanned = await scope.db.all<JournalListEntry>(NEWEST, [SCANNED_IN_INSPECTION]);
   return scanned.filter((entry) => entry.client_id !== null && scope.isVisible(entry.client_id)).slice(0, SHOWN);
+}
+
+/** Every entry the practice may show, oldest first: during an inspection only those of visible clients. */
+export async function allJournalEntries(scope: PracticeScope): Promise<JournalListEntry[]> {
+  const entries = await scope.db.all<JournalListEntry>(ALL, []);
+  if ((scope.inspection?.clientIds ?? null) === null) return entries;
+  return entries.filter((entry) => entry.client_id !== null && scope.isVisible(entry.client_id));
 }
 
 /** D. M. YYYY of a date. */
@@ -39,12 +47,18 @@ export function shownStamp(stamp: string): string {
 
 /** One line of a client's card: date and time, the action's label and the detail. */
 export function journalLine(entry: JournalListEntry, words: Vocabulary): string {
-  const label = fillLabel(ACTION_LABELS[entry.action] ?? entry.action, words);
+  const label = actionLabel(entry.action, words);
   const detail = shownDetail(entry, words);
   return `${shownStamp(entry.at)} · ${label}${detail === "" ? "" : ` · ${detail}`}`;
 }
 
-function shownDetail(entry: JournalListEntry, words: Vocabulary): string {
+/** The action's label for the practice's vocabulary; the code itself when it has none. */
+export function actionLabel(action: string, words: Vocabulary): string {
+  return fillLabel(ACTION_LABELS[action] ?? action, words);
+}
+
+/** The detail as people read it: note kinds by their names, dates as D. M. YYYY. */
+export function shownDetail(entry: JournalListEntry, words: Vocabulary): string {
   let detail = entry.detail;
   if (entry.action.startsWith("note.")) {
     const kind = NOTE_KINDS.find((candidate) => detail === candidate || detail.startsWith(`${candidate} `));
