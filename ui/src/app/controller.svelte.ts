@@ -291,6 +291,9 @@ export class AppController {
       this.needsPassword = true;
     }
     if (showLockScreen) this.phase = "locked";
+    // The note was saved above; after unlocking, its client's card offers to continue it.
+    const route = this.nav.route;
+    if (route.name === "note") this.nav.go({ name: "client", id: route.clientId, tab: "notes" }, true);
   }
 
   /** Esc twice: the screen is covered at once and stays covered until the lock is done. */

@@ -119,6 +119,18 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     expect(controller.needsPassword).toBe(strict);
   });
 
+  it("leaves a note being written for its client's card when it locks", async () => {
+    const { controller } = await rig();
+    await setUp(controller);
+    const client = await controller.requirePractice().clients.create({ first_name: "Jana", last_name: "Nová" });
+    controller.nav.go({ name: "client", id: client.id });
+    controller.nav.go({ name: "note", clientId: client.id, kind: "note" });
+    await controller.lock();
+    expect(controller.nav.route).toEqual({ name: "client", id: client.id, tab: "notes" });
+    await controller.unlock(PASSWORD);
+    expect(controller.nav.route).toEqual({ name: "client", id: client.id, tab: "notes" });
+  });
+
   it("makes one lock-time backup a day while nothing changes", async () => {
     const { controller, clock, backups } = await rig();
     await setUp(controller);

@@ -93,4 +93,32 @@ describe.skipIf(hostMissing)("note editor", () => {
     expect(await practice.notes.draft(id)).toBeNull();
     expect((await practice.notes.read(id))?.text).toContain("doplnené neskôr");
   });
+
+  it("lists the notes waiting to be continued: unfinished ones, and finished ones with a kept correction", async () => {
+    const { practice, client, timer, open } = await setUp(["bez termínu"]);
+    const unfinished = open();
+    await unfinished.load(null);
+    unfinished.parts.find((part) => part.id === "content")!.value = "Rozpísané.";
+    await unfinished.save();
+    const finished = open();
+    await finished.load(null);
+    for (const part of finished.parts) part.value = "vyplnené";
+    await finished.finish();
+    expect((await practice.notes.inProgress(client.id)).map((note) => note.id)).toEqual([unfinished.noteId]);
+
+    const correcting = open();
+    await correcting.load(finished.noteId!);
+    correcting.text = "oprava na neskôr";
+    correcting.edited();
+    timer.work!();
+    await correcting.autosave();
+    const waiting = await practice.notes.inProgress(client.id);
+    expect(waiting.map((note) => [note.id, note.draft_saved_at !== null])).toEqual(
+      expect.arrayContaining([
+        [finished.noteId, true],
+        [unfinished.noteId, false],
+      ]),
+    );
+    expect(waiting).toHaveLength(2);
+  });
 });

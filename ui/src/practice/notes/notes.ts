@@ -15,6 +15,7 @@ import {
   noteTexts,
   type NoteClosing,
   type NoteDraft,
+  type NoteInProgress,
   type NoteInput,
   type NoteRow,
   type NoteVersion,
@@ -318,6 +319,19 @@ export class Notes {
       [noteId, note.client_id, sealed, savedAt],
     );
     return savedAt;
+  }
+
+  /**
+   * The client's notes that wait to be continued, the most recently worked on
+   * first: unfinished notes, and finished ones with a kept correction.
+   */
+  async inProgress(clientId: string): Promise<NoteInProgress[]> {
+    if (!this.scope.isVisible(clientId)) return [];
+    return this.scope.db.all<NoteInProgress>(
+      "SELECT n.id, n.kind, n.date, n.finished, d.saved_at AS draft_saved_at FROM notes AS n LEFT JOIN note_drafts AS d ON d.note_id = n.id " +
+        "WHERE n.client_id = ? AND (n.finished = 0 OR d.note_id IS NOT NULL) ORDER BY COALESCE(d.saved_at, n.updated_at) DESC",
+      [clientId],
+    );
   }
 
   /** The kept draft, or null; a draft that no longer opens or reads is dropped. */
