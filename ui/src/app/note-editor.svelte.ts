@@ -23,6 +23,10 @@ export const editorTexts = {
   commentLabel: "Prečo zápis uzatvárate bez týchto častí",
   finished: "Zápis je uzavretý.",
   unchanged: "Nič sa nezmenilo.",
+  discardTitle: "Zahodiť rozpracované zmeny?",
+  discardText: "Zápis ostane taký, aký bol naposledy uložený. Rozpísaná oprava sa zahodí a nedá sa vrátiť.",
+  discardOk: "Zahodiť zmeny",
+  discarded: "Rozpracované zmeny sú zahodené.",
 };
 
 export interface EditablePart {
@@ -58,6 +62,8 @@ export class NoteEditor {
   outlines = $state.raw<readonly Outline[]>([]);
   draftReason = "";
   kind = $state<NoteKind>("note");
+  /** A finished note's correction is kept as a draft. */
+  hasDraft = $state(false);
 
   private stored: { text: string; date: string } | null = null;
   private cancelAutosave: (() => void) | null = null;
@@ -151,6 +157,7 @@ export class NoteEditor {
     if (draft === null) return;
     this.showText(draft.text, draft.date || note.date);
     this.draftReason = draft.reason;
+    this.hasDraft = true;
     this.status = editorTexts.draftRestored(timeOf(draft.saved_at));
   }
 
@@ -189,6 +196,7 @@ export class NoteEditor {
       if (!this.changed) return;
       if (this.finished) {
         const savedAt = await this.practice.notes.saveDraft(this.noteId!, { text: this.composed(), date: this.date, reason: this.draftReason });
+        this.hasDraft = true;
         this.status = editorTexts.draftKept(timeOf(savedAt));
         return;
       }
@@ -244,6 +252,25 @@ export class NoteEditor {
     });
   }
 
+  /** Whether a finished note holds edits not saved as a correction: kept as a draft, or typed since. */
+  get pendingChanges(): boolean {
+    return this.finished && (this.hasDraft || this.changed);
+  }
+
+  /** Drops the edits of a finished note, its kept draft included; the note stays as last saved. */
+  discardChanges(): Promise<void> {
+    this.cancelAutosave?.();
+    this.cancelAutosave = null;
+    return this.inTurn(async () => {
+      if (this.noteId === null || this.stored === null) return;
+      await this.practice.notes.deleteDraft(this.noteId);
+      this.showText(this.stored.text, this.stored.date);
+      this.draftReason = "";
+      this.hasDraft = false;
+      this.status = editorTexts.discarded;
+    });
+  }
+
   private async correct(): Promise<void> {
     if (!this.changed) {
       this.status = editorTexts.unchanged;
@@ -275,6 +302,7 @@ export class NoteEditor {
     });
     this.noteId = id;
     this.finished = finished;
+    this.hasDraft = false;
     this.stored = { text, date: this.date };
     this.status = editorTexts.saved(timeOf(localStamp(this.practice.clock.now())));
   }

@@ -121,4 +121,36 @@ describe.skipIf(hostMissing)("note editor", () => {
     );
     expect(waiting).toHaveLength(2);
   });
+
+  it("throws a kept correction away on request, and the finished note stays as it was saved", async () => {
+    const { practice, client, timer, open } = await setUp(["bez termínu"]);
+    const finished = open();
+    await finished.load(null);
+    for (const part of finished.parts) part.value = "vyplnené";
+    await finished.finish();
+    const id = finished.noteId!;
+    expect(finished.pendingChanges).toBe(false);
+    const saved = (await practice.notes.read(id))!.text;
+
+    const correcting = open();
+    await correcting.load(id);
+    correcting.text = "oprava, ktorú si rozmyslím";
+    expect(correcting.pendingChanges).toBe(true);
+    correcting.edited();
+    timer.work!();
+    await correcting.autosave();
+    expect(await practice.notes.draft(id)).not.toBeNull();
+
+    await correcting.discardChanges();
+    expect(correcting.text).toBe("");
+    expect(correcting.pendingChanges).toBe(false);
+    expect(await practice.notes.draft(id)).toBeNull();
+    expect((await practice.notes.read(id))!.text).toBe(saved);
+    expect(await practice.notes.inProgress(client.id)).toEqual([]);
+    expect(await practice.notes.list(client.id)).toHaveLength(1);
+
+    const reopened = open();
+    await reopened.load(id);
+    expect(reopened.pendingChanges).toBe(false);
+  });
 });

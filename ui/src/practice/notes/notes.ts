@@ -350,7 +350,9 @@ export class Notes {
     return { ...draft, saved_at: row.saved_at };
   }
 
+  /** Throws away the kept edits of a note; the note itself stays as it was saved. */
   async deleteDraft(noteId: string): Promise<void> {
+    this.scope.requireEditable();
     await this.scope.db.run("DELETE FROM note_drafts WHERE note_id = ?", [noteId]);
   }
 
