@@ -14,6 +14,7 @@ import { Dialogs } from "./dialogs.svelte";
 import { Navigator } from "./navigator.svelte";
 import { Notices } from "./notices.svelte";
 import { passwordAge } from "./password-age";
+import { securityTexts } from "./security-settings";
 import type { ControllerPorts, LookStore, QuickUnlock } from "./ports";
 import { factsOf, type PracticeFacts } from "./practice-facts";
 import { rememberedForm, sameRoute, START_ROUTE, type Route } from "./routes";
@@ -211,7 +212,9 @@ export class AppController {
   async unlockWithRecovery(secret: Uint8Array, password: string): Promise<void> {
     await this.requireBackend().vaultUnlockRecovery(secret, password);
     await this.enter(true);
+    await this.requirePractice().log("security.password", null, securityTexts.recoveredJournal);
     await this.bookkeep({ password_at: this.today(), password_later: 0, last_unlock: this.stamp() });
+    this.notices.notify(securityTexts.recovered);
   }
 
   async unlockQuickly(): Promise<void> {

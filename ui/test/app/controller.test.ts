@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { AppController, controllerTexts } from "../../src/app/controller.svelte";
-import { setLockMinutes, setStrict, trustedShares } from "../../src/app/security-settings";
+import { securityTexts, setLockMinutes, setStrict, trustedShares } from "../../src/app/security-settings";
 import { failedAttemptsText } from "../../src/app/unlock-report";
 import { programUpkeep } from "../../src/app/upkeep";
 import { UserError } from "../../src/core/errors";
@@ -193,6 +193,9 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     await controller.unlockWithRecovery(typed, NEW_PASSWORD);
     typed.fill(0);
     expect(controller.phase).toBe("ready");
+    expect(controller.notices.list.map((notice) => notice.text)).toEqual([securityTexts.recovered]);
+    const [entry] = await controller.requirePractice().journal();
+    expect(entry).toMatchObject({ action: "security.password", detail: "heslo k záznamom zmenené obnovovacími slovami" });
     await controller.lock();
     await expect(controller.unlock(PASSWORD)).rejects.toMatchObject({ code: "wrong-password" });
     await controller.unlock(NEW_PASSWORD);
