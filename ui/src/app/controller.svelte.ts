@@ -39,6 +39,8 @@ export const TICK_MS = 5000;
 const BACKGROUND_MS = 300_000;
 const MINUTE_MS = 60_000;
 
+const FAILED_ATTEMPTS_NOTICE = "failed-attempts";
+
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export class AppController {
@@ -258,7 +260,9 @@ export class AppController {
     const failed = await failedAttemptsSince(practice.db, this.settings.last_unlock, this.reportedFailuresUpTo);
     this.reportedFailuresUpTo = failed.upToId;
     await this.bookkeep({ last_unlock: this.stamp() });
-    if (failed.count > 0) this.notices.notify(failedAttemptsText(failed.count), "warn");
+    // The warning of an earlier unlock was seen then; only new failures make a new one.
+    this.notices.withdraw(FAILED_ATTEMPTS_NOTICE);
+    if (failed.count > 0) this.notices.notify(failedAttemptsText(failed.count), "warn", FAILED_ATTEMPTS_NOTICE);
   }
 
   // --- activity and locking
@@ -278,6 +282,7 @@ export class AppController {
 
   private async runLock(showLockScreen: boolean): Promise<void> {
     this.dialogs.cancelAll();
+    this.notices.withdraw(FAILED_ATTEMPTS_NOTICE);
     const practice = this.practice;
     if (practice !== null) await this.runSteps(this.upkeep.beforeLeave, practice);
     if (this.unlocked) await this.dailyBackup(false, true);

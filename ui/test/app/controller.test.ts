@@ -88,10 +88,32 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     await controller.unlock(PASSWORD);
     expect(controller.notices.list.map((notice) => notice.text)).toEqual([failedAttemptsText(1)]);
 
-    controller.notices.clear();
+    // Seen once, the warning does not come back with later unlocks.
     await controller.lock();
+    expect(controller.notices.list).toEqual([]);
     await controller.unlock(PASSWORD);
     expect(controller.notices.list).toEqual([]);
+  });
+
+  it("warns once about two wrong passwords, and not again after two more unlocks", async () => {
+    const { controller, clock } = await rig();
+    await setUp(controller);
+    await controller.lock();
+    clock.advanceMinutes(1);
+    for (const typed of ["zlé heslo 1", "zlé heslo 2"]) await controller.unlock(typed).catch(() => undefined);
+    await controller.unlock(PASSWORD);
+    expect(controller.notices.list.map((notice) => notice.text)).toEqual([failedAttemptsText(2)]);
+    for (let i = 0; i < 2; i++) {
+      clock.advanceMinutes(1);
+      await controller.lock();
+      await controller.unlock(PASSWORD);
+      expect(controller.notices.list).toEqual([]);
+    }
+    clock.advanceMinutes(1);
+    await controller.lock();
+    await controller.unlock("zlé heslo 3").catch(() => undefined);
+    await controller.unlock(PASSWORD);
+    expect(controller.notices.list.map((notice) => notice.text)).toEqual([failedAttemptsText(1)]);
   });
 
   it.each([
