@@ -2,6 +2,8 @@
 // titles, and a search by the beginnings of name words, without regard to
 // case or accents.
 import type { ClientRow } from "../practice/clients/client-row";
+import { counted } from "../core/plural";
+import { ageOn } from "../practice/clients/client-input";
 import { displayPhone } from "../practice/clients/contact";
 
 export function clientName(client: Pick<ClientRow, "title_before" | "first_name" | "last_name" | "title_after">): string {
@@ -41,4 +43,22 @@ export function contactText(client: Pick<ClientRow, "title_before" | "first_name
 /** Whether the client has any contact besides the name. */
 export function hasContact(client: Pick<ClientRow, "phone" | "email" | "address">): boolean {
   return client.phone !== null || (client.email ?? "") !== "" || client.address !== "";
+}
+
+/** The age in years as people say it: "1 rok", "3 roky", "16 rokov". */
+export function ageText(age: number): string {
+  return age < 1 ? "menej ako 1 rok" : counted(age, ["rok", "roky", "rokov"]);
+}
+
+/**
+ * How a client under 18 is marked: the age, "maloletý/á" and who acts for
+ * the client ("16 rokov · maloletý/á · zástupca: Jana Nová"); null for an
+ * adult or a client without a birth date.
+ */
+export function minorLine(client: Pick<ClientRow, "birth_date" | "guardian_name">, today: string): string | null {
+  if (client.birth_date === null) return null;
+  const age = ageOn(client.birth_date, today);
+  if (age >= 18) return null;
+  const guardian = client.guardian_name === "" ? "bez zákonného zástupcu" : `zástupca: ${client.guardian_name}`;
+  return `${ageText(age)} · maloletý/á · ${guardian}`;
 }
