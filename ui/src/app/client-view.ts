@@ -11,6 +11,17 @@ export function clientName(client: Pick<ClientRow, "title_before" | "first_name"
   return client.title_after === "" ? main : `${main}, ${client.title_after}`;
 }
 
+/** Discreet mode's form of a name: "J. N." ("?" when both names are empty). */
+export function initials(client: Pick<ClientRow, "first_name" | "last_name">): string {
+  const letters = [client.first_name, client.last_name].map((name) => name.trim().charAt(0).toUpperCase()).filter((letter) => letter !== "");
+  return letters.length === 0 ? "?" : letters.map((letter) => `${letter}.`).join(" ");
+}
+
+/** The name a list shows: in discreet mode only the initials. */
+export function listedName(client: Pick<ClientRow, "title_before" | "first_name" | "last_name" | "title_after">, discreet: boolean): string {
+  return discreet ? initials(client) : clientName(client);
+}
+
 /** Lower case without diacritics: "Šťastná" → "stastna". */
 export function folded(text: string): string {
   return text.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase();
@@ -55,10 +66,12 @@ export function ageText(age: number): string {
  * the client ("16 rokov · maloletý/á · zástupca: Jana Nová"); null for an
  * adult or a client without a birth date.
  */
-export function minorLine(client: Pick<ClientRow, "birth_date" | "guardian_name">, today: string): string | null {
+export function minorLine(client: Pick<ClientRow, "birth_date" | "guardian_name">, today: string, discreet = false): string | null {
   if (client.birth_date === null) return null;
   const age = ageOn(client.birth_date, today);
   if (age >= 18) return null;
-  const guardian = client.guardian_name === "" ? "bez zákonného zástupcu" : `zástupca: ${client.guardian_name}`;
-  return `${ageText(age)} · maloletý/á · ${guardian}`;
+  const minor = `${ageText(age)} · maloletý/á`;
+  // Discreet mode names nobody, the guardian included.
+  if (discreet) return minor;
+  return `${minor} · ${client.guardian_name === "" ? "bez zákonného zástupcu" : `zástupca: ${client.guardian_name}`}`;
 }

@@ -60,6 +60,8 @@ export class AppController {
   passwordCheck = $state.raw<PasswordCheck | null>(null);
   /** The screen is covered: a panic lock is under way. */
   hidden = $state(false);
+  /** Client names in lists show only as initials; locking turns it off. */
+  discreet = $state(false);
 
   lockAt = 0;
   readonly backup: DailyBackup;
@@ -280,8 +282,14 @@ export class AppController {
     return this.locking;
   }
 
+  /** Ctrl+Shift+D: names become initials, or whole again; only where the practice offers it. */
+  toggleDiscreet(): void {
+    this.discreet = !this.discreet && this.facts.feature("controls.discreet");
+  }
+
   private async runLock(showLockScreen: boolean): Promise<void> {
     this.dialogs.cancelAll();
+    this.discreet = false;
     this.notices.withdraw(FAILED_ATTEMPTS_NOTICE);
     const practice = this.practice;
     if (practice !== null) await this.runSteps(this.upkeep.beforeLeave, practice);

@@ -18,6 +18,10 @@ describe("a minor's mark", () => {
     expect(minorLine({ birth_date, guardian_name }, TODAY)).toBe(line);
   });
 
+  it("names no guardian in discreet mode", () => {
+    expect(minorLine({ birth_date: "2010-12-13", guardian_name: "Jana Nová" }, TODAY, true)).toBe("16 rokov · maloletý/á");
+  });
+
   it.each([
     [2, "2 roky"],
     [4, "4 roky"],

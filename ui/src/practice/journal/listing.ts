@@ -1,7 +1,8 @@
 // Reading the journal: a client's entries, the practice's newest, and the
 // lines a client's card shows for them.
 import type { PracticeScope } from "../scope";
-import { fillLabel, NOTE_KINDS, type NoteKind, type Vocabulary } from "../vocabulary";
+import { CLOSED_DETAIL } from "../notes/note-rows";
+import { capitalised, fillLabel, NOTE_KINDS, type NoteKind, type Vocabulary } from "../vocabulary";
 import { ACTION_LABELS } from "./labels";
 
 export interface JournalListEntry {
@@ -45,12 +46,23 @@ export function shownStamp(stamp: string): string {
   return stamp.length > 10 ? `${shownDate(stamp)} ${stamp.slice(11, 16)}` : shownDate(stamp);
 }
 
-/** One line of a client's card: date and time, the action's label and the detail. */
-export function journalLine(entry: JournalListEntry, words: Vocabulary): string {
-  const label = actionLabel(entry.action, words);
-  const detail = shownDetail(entry, words);
-  return `${shownStamp(entry.at)} · ${label}${detail === "" ? "" : ` · ${detail}`}`;
+/**
+ * One line of the journal: date and time, the client when the line is not on
+ * the client's own card, the action's label with a capital letter, and the
+ * detail.
+ */
+export function journalLine(entry: JournalListEntry, words: Vocabulary, client = ""): string {
+  const closed = entry.action === "note.update" && entry.detail.endsWith(CLOSED_DETAIL);
+  const label = closed ? fillLabel(CLOSED_LABEL, words) : actionLabel(entry.action, words);
+  const detail = shownDetail(closed ? { ...entry, detail: entry.detail.slice(0, -CLOSED_DETAIL.length) } : entry, words);
+  // A code without a label is shown as it stands.
+  const shownLabel = closed || entry.action in ACTION_LABELS ? capitalised(label) : label;
+  const parts = [shownStamp(entry.at), client, shownLabel, detail].filter((part) => part !== "");
+  return parts.join(" · ");
 }
+
+// A save that finished a note is journalled as an update with a mark in its detail.
+const CLOSED_LABEL = "záznam uzavretý";
 
 /** The action's label for the practice's vocabulary; the code itself when it has none. */
 export function actionLabel(action: string, words: Vocabulary): string {

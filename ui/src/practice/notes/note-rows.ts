@@ -33,6 +33,9 @@ export interface OpenedNote extends NoteRow {
   readonly text: string;
 }
 
+/** What a note's journal detail adds when the save finished it: "note · uzavretý". */
+export const CLOSED_DETAIL = " · uzavretý";
+
 /** A note that waits to be continued: unfinished, or finished with a kept correction (`draft_saved_at`). */
 export interface NoteInProgress {
   readonly id: string;

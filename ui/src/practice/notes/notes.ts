@@ -10,6 +10,7 @@ import type { Owner } from "../sealed";
 import type { PracticeScope } from "../scope";
 import { NOTE_KINDS } from "../vocabulary";
 import { missingParts, type NoteForCheck } from "./missing-parts";
+import { CLOSED_DETAIL } from "./note-rows";
 import {
   NOTE_COLUMNS,
   noteTexts,
@@ -197,7 +198,8 @@ export class Notes {
     if (versionReason !== null && stored.finished === 1) {
       await this.scope.log("note.correct", input.client_id, `${stored.kind} · oprava`, tx);
     } else if (changed || stored.appointment_id !== appointmentId) {
-      await this.scope.log("note.update", input.client_id, stored.kind, tx);
+      const closed = stored.finished === 0 && finished === 1;
+      await this.scope.log("note.update", input.client_id, closed ? `${stored.kind}${CLOSED_DETAIL}` : stored.kind, tx);
     }
     if (input.finished && (changed || comment !== "")) await this.afterFinished(tx, stored.id, check, comment);
     await tx.run("DELETE FROM note_drafts WHERE note_id = ?", [stored.id]);
