@@ -24,6 +24,8 @@ export interface Question {
 export interface TextQuestion {
   readonly title?: string;
   readonly label: string;
+  /** The main button, named by what it does. */
+  readonly ok?: string;
   readonly value?: string;
   readonly placeholder?: string;
   readonly required?: boolean;
@@ -40,7 +42,15 @@ export type Dialog =
       readonly cancel: string;
       readonly danger: boolean;
     }
-  | { readonly kind: "askText"; readonly title: string; readonly label: string; readonly value: string; readonly placeholder: string; readonly required: boolean }
+  | {
+      readonly kind: "askText";
+      readonly title: string;
+      readonly label: string;
+      readonly ok: string;
+      readonly value: string;
+      readonly placeholder: string;
+      readonly required: boolean;
+    }
   | { readonly kind: "tell"; readonly title: string; readonly text: string };
 
 interface Pending {
@@ -74,6 +84,7 @@ export class Dialogs {
       kind: "askText",
       title: question.title ?? dialogTexts.title,
       label: question.label,
+      ok: question.ok ?? dialogTexts.ok,
       value: question.value ?? "",
       placeholder: question.placeholder ?? "",
       required: question.required ?? false,

@@ -19,8 +19,10 @@ export const editorTexts = {
   draftRestored: (time: string) => `Pokračujete v rozpísanej oprave z ${time}.`,
   reasonTitle: "Oprava uzavretého zápisu",
   reasonLabel: "Dôvod opravy",
+  reasonOk: "Uložiť opravu",
   incompleteTitle: "Uzavrieť zápis vedome neúplný",
   commentLabel: "Prečo zápis uzatvárate bez týchto častí",
+  commentOk: "Uzavrieť zápis",
   finished: "Zápis je uzavretý.",
   unchanged: "Nič sa nezmenilo.",
   discardTitle: "Zahodiť rozpracované zmeny?",
@@ -239,6 +241,7 @@ export class NoteEditor {
         const comment = await this.ports.askText({
           title: editorTexts.incompleteTitle,
           label: editorTexts.commentLabel,
+          ok: editorTexts.commentOk,
           placeholder: error.message,
           required: true,
         });
@@ -279,6 +282,7 @@ export class NoteEditor {
     const reason = await this.ports.askText({
       title: editorTexts.reasonTitle,
       label: editorTexts.reasonLabel,
+      ok: editorTexts.reasonOk,
       value: this.draftReason,
       required: true,
     });

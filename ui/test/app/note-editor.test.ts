@@ -71,6 +71,7 @@ describe.skipIf(hostMissing)("note editor", () => {
     for (const part of editor.parts) part.value = "vyplnené";
     await editor.finish();
     expect(asked[0]!.placeholder).toContain("V zápise chýba: čas sedenia");
+    expect(asked[0]!.ok).toBe("Uzavrieť zápis");
     expect(editor.finished).toBe(true);
     const id = editor.noteId!;
     expect(await practice.notes.closing(id)).toMatchObject({ note: "bez termínu v kalendári" });
@@ -88,7 +89,7 @@ describe.skipIf(hostMissing)("note editor", () => {
     await reopened.load(id);
     expect(reopened.text).toBe("doplnené neskôr");
     await reopened.save();
-    expect(asked[1]!.title).toBe("Oprava uzavretého zápisu");
+    expect(asked[1]).toMatchObject({ title: "Oprava uzavretého zápisu", ok: "Uložiť opravu" });
     expect(reopened.versions.map((version) => version.reason)).toEqual(["preklep"]);
     expect(await practice.notes.draft(id)).toBeNull();
     expect((await practice.notes.read(id))?.text).toContain("doplnené neskôr");
