@@ -67,7 +67,7 @@ export class NoteEditor {
   /** A finished note's correction is kept as a draft. */
   hasDraft = $state(false);
 
-  private stored: { text: string; date: string } | null = null;
+  private stored = $state.raw<{ text: string; date: string } | null>(null);
   private cancelAutosave: (() => void) | null = null;
   private queue: Promise<unknown> = Promise.resolve();
   private appointmentId: string | null = null;
@@ -253,6 +253,11 @@ export class NoteEditor {
       }
       this.status = fillLabel(editorTexts.finished, this.practice.words);
     });
+  }
+
+  /** The note's text as last saved; empty for a new note. */
+  get savedText(): string {
+    return this.stored?.text ?? "";
   }
 
   /** Whether a finished note holds edits not saved as a correction: kept as a draft, or typed since. */
