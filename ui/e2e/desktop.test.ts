@@ -29,7 +29,7 @@ describe("desktop services on the screens", () => {
     await testid(browser, "client-last-name").setValue("Hrušková");
     await testid(browser, "client-phone").setValue("0905 111 222");
     await testid(browser, "save-client").click();
-    await expect.poll(() => testid(browser, "client-name").getText()).toBe("Eva Hrušková");
+    await expect.poll(() => testid(browser, "screen-title").getText()).toBe("Klienti › Eva Hrušková");
 
     await testid(browser, "copy-contact").click();
     await expect.poll(() => noticeTexts(browser)).toContain("Skopírované. Schránka sa o 60 s vymaže.");
