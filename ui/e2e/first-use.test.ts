@@ -1,8 +1,8 @@
 // What a new user meets in the first hour, in the real window: Slovak dates,
-// a note that waits on its client's card after a lock, throwing a
-// correction away, a form that asks before dropping typed data, the
-// wrong-password warning shown exactly once, and a password reset with the
-// recovery words that leaves a trace.
+// contact data read from a pasted signature, a note that waits on its
+// client's card after a lock, throwing a correction away, a form that asks
+// before dropping typed data, the wrong-password warning shown exactly once,
+// and a password reset with the recovery words that leaves a trace.
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser } from "./harness/driver";
 import { cutOff, noticeTexts, openSettings, screenshot, setUpPractice, testid, unlock, waitForScreen } from "./harness/practice";
@@ -155,6 +155,32 @@ describe("first use in the real window", () => {
     await screenshot(browser, "first-use-minor-card");
     await testid(browser, "menu-clients").click();
     await expect.poll(() => browser.$$("[data-testid=all-clients] [data-testid=client-minor]").length).toBe(1);
+  });
+
+  it("fills titles, birth date and address from a pasted signature", async () => {
+    await testid(browser, "menu-clients").click();
+    await testid(browser, "new-client").click();
+    await testid(browser, "client-paste").click();
+    // Pasted as a whole, as from the clipboard: typing through the driver would lose the line breaks.
+    await browser.execute((text) => {
+      const field = document.querySelector<HTMLTextAreaElement>("[data-testid=client-paste-text]");
+      if (field === null) return;
+      field.value = text;
+      field.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertFromPaste" }));
+    }, "Dobrý deň,\nrada by som sa objednala.\n\nS pozdravom\nMgr. Jana Malá, PhD.\nnar. 14. 3. 1985\nMlynská 5, 811 09 Bratislava\n0905 111 222");
+    await testid(browser, "client-paste-take").click();
+    const values = async () =>
+      Promise.all(
+        ["client-title-before", "client-first-name", "client-last-name", "client-title-after", "client-birth-date", "client-phone", "client-address"].map(
+          (id) => testid(browser, id).getValue(),
+        ),
+      );
+    await expect.poll(values).toEqual(["Mgr.", "Jana", "Malá", "PhD.", "14. 3. 1985", "+421 905 111 222", "Mlynská 5, 811 09 Bratislava"]);
+    await screenshot(browser, "first-use-pasted-contact");
+    await testid(browser, "cancel-client").click();
+    await waitForScreen(browser, "dialog-ok");
+    await testid(browser, "dialog-ok").click();
+    await expect.poll(() => testid(browser, "client-form").isExisting()).toBe(false);
   });
 
   it("keeps the settings usable at 140 % in a 1280×800 window", async () => {
