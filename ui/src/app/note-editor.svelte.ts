@@ -2,10 +2,10 @@
 // text, the date. Unfinished notes save themselves 2 s after the last
 // keystroke; edits of a finished note are kept as a sealed draft until the
 // user saves them with a reason.
-import type { TextQuestion } from "./dialogs.svelte";
+import type { Question, TextQuestion } from "./dialogs.svelte";
 import { FieldError } from "../practice/errors";
 import { localStamp } from "../practice/local-time";
-import { noteDocument, noteText, type NoteDocument } from "../practice/notes/note-document";
+import { noteDocument, noteText, plainText, type NoteDocument } from "../practice/notes/note-document";
 import { noteTexts, type NoteVersion, type OpenedNote } from "../practice/notes/note-rows";
 import { isLawField, type Outline } from "../practice/outlines/outline";
 import type { Practice } from "../practice/practice";
@@ -25,6 +25,9 @@ export const editorTexts = {
   commentOk: "Uzavrieť zápis",
   finished: "Zápis je uzavretý.",
   unchanged: "Nič sa nezmenilo.",
+  outlineTitle: "Zmeniť osnovu?",
+  outlineText: "Čo ste už napísali, sa presunie do voľného textu na konci zápisu v novej osnove.",
+  outlineOk: "Zmeniť osnovu",
   discardTitle: "Zahodiť rozpracované zmeny?",
   discardText: "Zápis ostane taký, aký bol naposledy uložený. Rozpísaná oprava sa zahodí a nedá sa vrátiť.",
   discardOk: "Zahodiť zmeny",
@@ -40,6 +43,7 @@ export interface EditablePart {
 }
 
 export interface EditorPorts {
+  ask(question: Question): Promise<boolean>;
   askText(question: TextQuestion): Promise<string | null>;
   /** Runs `work` after `ms`; the result cancels it. */
   schedule(work: () => void, ms: number): () => void;
@@ -92,6 +96,7 @@ export class NoteEditor {
       const note = await this.practice.notes.read(noteId);
       if (note === null) throw new FieldError("id", noteTexts.missing);
       this.show(note);
+      if (!this.finished) this.outlines = await this.practice.outlines.forPicker(this.kind);
       await this.restoreDraft(note);
       this.versions = await this.practice.notes.versions(noteId);
     }
@@ -103,15 +108,30 @@ export class NoteEditor {
     return this.practice.mode === "private" && !this.practice.coach && this.parts.some((part) => isLawField(part.id));
   }
 
-  /** A new note that nothing was typed into yet may switch its outline. */
+  /** An unfinished note may switch its outline, typed text and all. */
   get mayChangeOutline(): boolean {
-    return this.noteId === null && this.text.trim() === "" && this.parts.every((part) => part.value === (this.presets.get(part.id) ?? ""));
+    return !this.finished;
   }
 
   private presets = new Map<string, string>();
 
-  async chooseOutline(id: string): Promise<void> {
+  /**
+   * Switches the outline. What was typed moves, as plain text, into the new
+   * outline's free text, after the user agrees; resolves false when not.
+   */
+  async chooseOutline(id: string): Promise<boolean> {
+    if (id === this.outlineId) return true;
+    const typed = !this.isEmpty;
+    if (typed && !(await this.ports.ask({ title: editorTexts.outlineTitle, text: editorTexts.outlineText, ok: editorTexts.outlineOk }))) {
+      return false;
+    }
+    const moved = typed ? plainText(this.composed()) : "";
     this.useOutline(id === "" ? null : await this.practice.outlines.outline(id));
+    if (typed) {
+      this.text = moved;
+      this.edited();
+    }
+    return true;
   }
 
   private useOutline(outline: Outline | null): void {

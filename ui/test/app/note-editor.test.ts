@@ -3,7 +3,7 @@
 // wait in its draft until saved with a reason, and a note with missing parts
 // is finished only with a comment.
 import { describe, expect, it } from "vitest";
-import type { TextQuestion } from "../../src/app/dialogs.svelte";
+import type { Question, TextQuestion } from "../../src/app/dialogs.svelte";
 import { AUTOSAVE_MS, NoteEditor } from "../../src/app/note-editor.svelte";
 import { noteTexts } from "../../src/practice/notes/note-rows";
 import { Practice } from "../../src/practice/practice";
@@ -32,14 +32,20 @@ describe.skipIf(hostMissing)("note editor", () => {
     const client = await practice.clients.create({ first_name: "Jana", last_name: "Nová" });
     const timer = new Pending();
     const asked: TextQuestion[] = [];
+    const confirmations: Question[] = [];
+    const confirm = { answer: true };
     const ports = {
       schedule: timer.schedule,
+      ask: async (question: Question) => {
+        confirmations.push(question);
+        return confirm.answer;
+      },
       askText: async (question: TextQuestion) => {
         asked.push(question);
         return answers.shift() ?? null;
       },
     };
-    return { practice, client, timer, asked, open: () => new NoteEditor(practice, ports, client.id, "note") };
+    return { practice, client, timer, asked, confirmations, confirm, open: () => new NoteEditor(practice, ports, client.id, "note") };
   }
 
   it("saves an unfinished note after a pause, but not an empty one", async () => {
@@ -153,5 +159,36 @@ describe.skipIf(hostMissing)("note editor", () => {
     const reopened = open();
     await reopened.load(id);
     expect(reopened.pendingChanges).toBe(false);
+  });
+
+  it("keeps the outline choice after typing, and moves the typed text into the new outline's free text once agreed", async () => {
+    const { practice, client, confirmations, confirm, open } = await setUp();
+    const editor = open();
+    await editor.load(null);
+    expect(await editor.chooseOutline("")).toBe(true);
+    expect(confirmations).toEqual([]);
+    expect(await editor.chooseOutline("law")).toBe(true);
+    editor.parts.find((part) => part.id === "content")!.value = "Rozhovor o škole.";
+    expect(editor.mayChangeOutline).toBe(true);
+
+    confirm.answer = false;
+    expect(await editor.chooseOutline("")).toBe(false);
+    expect(editor.outlineId).toBe("law");
+    expect(confirmations.map((question) => question.ok)).toEqual(["Zmeniť osnovu"]);
+
+    confirm.answer = true;
+    expect(await editor.chooseOutline("")).toBe(true);
+    expect(editor.outlineId).toBe("");
+    expect(editor.parts).toEqual([]);
+    expect(editor.text).toContain("Obsah sedenia:\nRozhovor o škole.");
+    await editor.save();
+    const [note] = await practice.notes.texts(client.id);
+    expect(note!.text).toContain("Rozhovor o škole.");
+    expect(note!.text.startsWith("{")).toBe(false);
+
+    const again = open();
+    await again.load(editor.noteId!);
+    expect(again.mayChangeOutline).toBe(true);
+    expect(again.outlines.length).toBeGreaterThan(0);
   });
 });
