@@ -183,6 +183,20 @@ describe("first use in the real window", () => {
     await expect.poll(() => testid(browser, "client-form").isExisting()).toBe(false);
   });
 
+  it("offers a built-in outline for new notes once switched on in the settings, the law named", async () => {
+    await openSettings(browser, "care");
+    await testid(browser, "offer-kbt").click();
+    await expect.poll(() => testid(browser, "offer-kbt").isSelected()).toBe(true);
+    await testid(browser, "menu-clients").click();
+    await browser.$("[data-testid=all-clients] [data-testid=client-row]").click();
+    await testid(browser, "tab-notes").click();
+    await testid(browser, "new-note-note").click();
+    await waitForScreen(browser, "note-outline");
+    const options = await browser.$$("[data-testid=note-outline] option").map((option) => option.getText());
+    expect(options).toEqual(["Voľný text bez osnovy", "Podľa zákona (§ 14 zákona č. 242/2025 Z. z.)", "Kognitívno-behaviorálna terapia (KBT)"]);
+    await testid(browser, "note-back").click();
+  });
+
   it("keeps the settings usable at 140 % in a 1280×800 window", async () => {
     await browser.setWindowSize(1280, 800);
     await openSettings(browser, "appearance");
