@@ -41,8 +41,7 @@ describe("a session note in the real window", () => {
     await testid(browser, "client-last-name").setValue("Nováková");
     await testid(browser, "client-phone").setValue("0905 123 456");
     await testid(browser, "save-client").click();
-    await expect.poll(() => testid(browser, "client-name").getText()).toBe("Jana Nováková");
-    expect(await testid(browser, "screen-title").getText()).toBe("Klienti › Jana Nováková");
+    await expect.poll(() => testid(browser, "screen-title").getText()).toBe("Klienti › Jana Nováková");
 
     await testid(browser, "new-note-note").click();
     await waitForScreen(browser, "note-editor");

@@ -51,10 +51,23 @@ export async function unlock(browser: Browser, password: string): Promise<void> 
   await waitForScreen(browser, "ready");
 }
 
-/** Opens a pane of the settings with Alt+0 and the pane list. */
+/** Opens a pane of the settings with Alt+0 and the pane list, or its drop-down list where there is little room. */
 export async function openSettings(browser: Browser, pane: string): Promise<void> {
   await browser.keys(["Alt", "0"]);
-  await testid(browser, `pane-${pane}`).click();
+  await waitForScreen(browser, "settings-panes-all");
+  if (await testid(browser, `pane-${pane}`).isDisplayed()) {
+    await testid(browser, `pane-${pane}`).click();
+  } else {
+    // WebKitGTK opens a system menu for a click on a drop-down list, which
+    // may answer again after the test moved on; the choice is made as the
+    // keyboard makes it, with a change event.
+    await browser.execute((value) => {
+      const picker = document.querySelector<HTMLSelectElement>("[data-testid=settings-pane-picker]");
+      if (picker === null) return;
+      picker.value = value;
+      picker.dispatchEvent(new Event("change", { bubbles: true }));
+    }, pane);
+  }
   await expect.poll(() => testid(browser, `pane-${pane}`).getAttribute("aria-current")).toBe("page");
 }
 

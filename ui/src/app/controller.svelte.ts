@@ -9,10 +9,12 @@ import { Practice } from "../practice/practice";
 import { SETTINGS_DEFAULTS, type Settings } from "../practice/settings/defaults";
 import { Backend, type CatalogItem } from "./backend";
 import { DailyBackup } from "./daily-backup";
+import { Desktop } from "./desktop";
 import { Dialogs } from "./dialogs.svelte";
 import { Navigator } from "./navigator.svelte";
 import { Notices } from "./notices.svelte";
 import { passwordAge } from "./password-age";
+import { securityTexts } from "./security-settings";
 import type { ControllerPorts, LookStore, QuickUnlock } from "./ports";
 import { factsOf, type PracticeFacts } from "./practice-facts";
 import { rememberedForm, sameRoute, START_ROUTE, type Route } from "./routes";
@@ -37,6 +39,8 @@ export const TICK_MS = 5000;
 const BACKGROUND_MS = 300_000;
 const MINUTE_MS = 60_000;
 
+const FAILED_ATTEMPTS_NOTICE = "failed-attempts";
+
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export class AppController {
@@ -56,6 +60,8 @@ export class AppController {
   passwordCheck = $state.raw<PasswordCheck | null>(null);
   /** The screen is covered: a panic lock is under way. */
   hidden = $state(false);
+  /** Client names in lists show only as initials; locking turns it off. */
+  discreet = $state(false);
 
   lockAt = 0;
   readonly backup: DailyBackup;
@@ -64,6 +70,7 @@ export class AppController {
   readonly dialogs = new Dialogs();
   readonly notices = new Notices();
   readonly backend: Backend | null;
+  readonly desktop: Desktop;
 
   private readonly clock: Clock;
   private readonly lookStore: LookStore;
@@ -90,6 +97,11 @@ export class AppController {
       reportFailure: (text) => this.notices.notify(text, "error"),
     });
     this.prefs = { ...DEFAULT_PREFS, ...parseLook(ports.lookStore.read()) };
+    const call = ports.call ?? (() => Promise.reject(new ProgramError("other", controllerTexts.outsideProgram)));
+    this.desktop = new Desktop(
+      { call, clipboard: ports.clipboard, later: ports.later },
+      { notices: this.notices, dialogs: this.dialogs, secureClipboard: () => this.facts.feature("security.clipboard") },
+    );
     this.nav = new Navigator({ facts: () => this.facts, moved: (route) => this.moved(route) });
   }
 
@@ -204,7 +216,9 @@ export class AppController {
   async unlockWithRecovery(secret: Uint8Array, password: string): Promise<void> {
     await this.requireBackend().vaultUnlockRecovery(secret, password);
     await this.enter(true);
+    await this.requirePractice().log("security.password", null, securityTexts.recoveredJournal);
     await this.bookkeep({ password_at: this.today(), password_later: 0, last_unlock: this.stamp() });
+    this.notices.notify(securityTexts.recovered);
   }
 
   async unlockQuickly(): Promise<void> {
@@ -248,7 +262,9 @@ export class AppController {
     const failed = await failedAttemptsSince(practice.db, this.settings.last_unlock, this.reportedFailuresUpTo);
     this.reportedFailuresUpTo = failed.upToId;
     await this.bookkeep({ last_unlock: this.stamp() });
-    if (failed.count > 0) this.notices.notify(failedAttemptsText(failed.count), "warn");
+    // The warning of an earlier unlock was seen then; only new failures make a new one.
+    this.notices.withdraw(FAILED_ATTEMPTS_NOTICE);
+    if (failed.count > 0) this.notices.notify(failedAttemptsText(failed.count), "warn", FAILED_ATTEMPTS_NOTICE);
   }
 
   // --- activity and locking
@@ -266,8 +282,15 @@ export class AppController {
     return this.locking;
   }
 
+  /** Ctrl+Shift+D: names become initials, or whole again; only where the practice offers it. */
+  toggleDiscreet(): void {
+    this.discreet = !this.discreet && this.facts.feature("controls.discreet");
+  }
+
   private async runLock(showLockScreen: boolean): Promise<void> {
     this.dialogs.cancelAll();
+    this.discreet = false;
+    this.notices.withdraw(FAILED_ATTEMPTS_NOTICE);
     const practice = this.practice;
     if (practice !== null) await this.runSteps(this.upkeep.beforeLeave, practice);
     if (this.unlocked) await this.dailyBackup(false, true);
@@ -284,6 +307,9 @@ export class AppController {
       this.needsPassword = true;
     }
     if (showLockScreen) this.phase = "locked";
+    // The note was saved above; after unlocking, its client's card offers to continue it.
+    const route = this.nav.route;
+    if (route.name === "note") this.nav.go({ name: "client", id: route.clientId, tab: "notes" }, true);
   }
 
   /** Esc twice: the screen is covered at once and stays covered until the lock is done. */

@@ -11,7 +11,10 @@ export const dialogTexts = {
 
 export interface Question {
   readonly title?: string;
+  /** A warning shown above the text in red. */
+  readonly banner?: string;
   readonly text: string;
+  readonly hint?: string;
   readonly ok?: string;
   readonly cancel?: string;
   /** The answer destroys something: the main button says so by its colour. */
@@ -21,14 +24,33 @@ export interface Question {
 export interface TextQuestion {
   readonly title?: string;
   readonly label: string;
+  /** The main button, named by what it does. */
+  readonly ok?: string;
   readonly value?: string;
   readonly placeholder?: string;
   readonly required?: boolean;
 }
 
 export type Dialog =
-  | { readonly kind: "ask"; readonly title: string; readonly text: string; readonly ok: string; readonly cancel: string; readonly danger: boolean }
-  | { readonly kind: "askText"; readonly title: string; readonly label: string; readonly value: string; readonly placeholder: string; readonly required: boolean }
+  | {
+      readonly kind: "ask";
+      readonly title: string;
+      readonly banner: string;
+      readonly text: string;
+      readonly hint: string;
+      readonly ok: string;
+      readonly cancel: string;
+      readonly danger: boolean;
+    }
+  | {
+      readonly kind: "askText";
+      readonly title: string;
+      readonly label: string;
+      readonly ok: string;
+      readonly value: string;
+      readonly placeholder: string;
+      readonly required: boolean;
+    }
   | { readonly kind: "tell"; readonly title: string; readonly text: string };
 
 interface Pending {
@@ -46,7 +68,9 @@ export class Dialogs {
     const dialog: Dialog = {
       kind: "ask",
       title: question.title ?? dialogTexts.title,
+      banner: question.banner ?? "",
       text: question.text,
+      hint: question.hint ?? "",
       ok: question.ok ?? dialogTexts.ok,
       cancel: question.cancel ?? dialogTexts.cancel,
       danger: question.danger ?? false,
@@ -60,6 +84,7 @@ export class Dialogs {
       kind: "askText",
       title: question.title ?? dialogTexts.title,
       label: question.label,
+      ok: question.ok ?? dialogTexts.ok,
       value: question.value ?? "",
       placeholder: question.placeholder ?? "",
       required: question.required ?? false,

@@ -2,10 +2,10 @@
 // text, the date. Unfinished notes save themselves 2 s after the last
 // keystroke; edits of a finished note are kept as a sealed draft until the
 // user saves them with a reason.
-import type { TextQuestion } from "./dialogs.svelte";
+import type { Question, TextQuestion } from "./dialogs.svelte";
 import { FieldError } from "../practice/errors";
 import { localStamp } from "../practice/local-time";
-import { noteDocument, noteText, type NoteDocument } from "../practice/notes/note-document";
+import { noteDocument, noteText, plainText, type NoteDocument } from "../practice/notes/note-document";
 import { noteTexts, type NoteVersion, type OpenedNote } from "../practice/notes/note-rows";
 import { isLawField, type Outline } from "../practice/outlines/outline";
 import type { Practice } from "../practice/practice";
@@ -19,10 +19,19 @@ export const editorTexts = {
   draftRestored: (time: string) => `Pokračujete v rozpísanej oprave z ${time}.`,
   reasonTitle: "Oprava uzavretého zápisu",
   reasonLabel: "Dôvod opravy",
+  reasonOk: "Uložiť opravu",
   incompleteTitle: "Uzavrieť zápis vedome neúplný",
   commentLabel: "Prečo zápis uzatvárate bez týchto častí",
+  commentOk: "Uzavrieť zápis",
   finished: "Zápis je uzavretý.",
   unchanged: "Nič sa nezmenilo.",
+  outlineTitle: "Zmeniť osnovu?",
+  outlineText: "Čo ste už napísali, sa presunie do voľného textu na konci zápisu v novej osnove.",
+  outlineOk: "Zmeniť osnovu",
+  discardTitle: "Zahodiť rozpracované zmeny?",
+  discardText: "Zápis ostane taký, aký bol naposledy uložený. Rozpísaná oprava sa zahodí a nedá sa vrátiť.",
+  discardOk: "Zahodiť zmeny",
+  discarded: "Rozpracované zmeny sú zahodené.",
 };
 
 export interface EditablePart {
@@ -34,6 +43,7 @@ export interface EditablePart {
 }
 
 export interface EditorPorts {
+  ask(question: Question): Promise<boolean>;
   askText(question: TextQuestion): Promise<string | null>;
   /** Runs `work` after `ms`; the result cancels it. */
   schedule(work: () => void, ms: number): () => void;
@@ -58,8 +68,10 @@ export class NoteEditor {
   outlines = $state.raw<readonly Outline[]>([]);
   draftReason = "";
   kind = $state<NoteKind>("note");
+  /** A finished note's correction is kept as a draft. */
+  hasDraft = $state(false);
 
-  private stored: { text: string; date: string } | null = null;
+  private stored = $state.raw<{ text: string; date: string } | null>(null);
   private cancelAutosave: (() => void) | null = null;
   private queue: Promise<unknown> = Promise.resolve();
   private appointmentId: string | null = null;
@@ -84,6 +96,7 @@ export class NoteEditor {
       const note = await this.practice.notes.read(noteId);
       if (note === null) throw new FieldError("id", noteTexts.missing);
       this.show(note);
+      if (!this.finished) this.outlines = await this.practice.outlines.forPicker(this.kind);
       await this.restoreDraft(note);
       this.versions = await this.practice.notes.versions(noteId);
     }
@@ -95,15 +108,30 @@ export class NoteEditor {
     return this.practice.mode === "private" && !this.practice.coach && this.parts.some((part) => isLawField(part.id));
   }
 
-  /** A new note that nothing was typed into yet may switch its outline. */
+  /** An unfinished note may switch its outline, typed text and all. */
   get mayChangeOutline(): boolean {
-    return this.noteId === null && this.text.trim() === "" && this.parts.every((part) => part.value === (this.presets.get(part.id) ?? ""));
+    return !this.finished;
   }
 
   private presets = new Map<string, string>();
 
-  async chooseOutline(id: string): Promise<void> {
+  /**
+   * Switches the outline. What was typed moves, as plain text, into the new
+   * outline's free text, after the user agrees; resolves false when not.
+   */
+  async chooseOutline(id: string): Promise<boolean> {
+    if (id === this.outlineId) return true;
+    const typed = !this.isEmpty;
+    if (typed && !(await this.ports.ask({ title: editorTexts.outlineTitle, text: editorTexts.outlineText, ok: editorTexts.outlineOk }))) {
+      return false;
+    }
+    const moved = typed ? plainText(this.composed()) : "";
     this.useOutline(id === "" ? null : await this.practice.outlines.outline(id));
+    if (typed) {
+      this.text = moved;
+      this.edited();
+    }
+    return true;
   }
 
   private useOutline(outline: Outline | null): void {
@@ -151,6 +179,7 @@ export class NoteEditor {
     if (draft === null) return;
     this.showText(draft.text, draft.date || note.date);
     this.draftReason = draft.reason;
+    this.hasDraft = true;
     this.status = editorTexts.draftRestored(timeOf(draft.saved_at));
   }
 
@@ -189,6 +218,7 @@ export class NoteEditor {
       if (!this.changed) return;
       if (this.finished) {
         const savedAt = await this.practice.notes.saveDraft(this.noteId!, { text: this.composed(), date: this.date, reason: this.draftReason });
+        this.hasDraft = true;
         this.status = editorTexts.draftKept(timeOf(savedAt));
         return;
       }
@@ -231,6 +261,7 @@ export class NoteEditor {
         const comment = await this.ports.askText({
           title: editorTexts.incompleteTitle,
           label: editorTexts.commentLabel,
+          ok: editorTexts.commentOk,
           placeholder: error.message,
           required: true,
         });
@@ -244,6 +275,30 @@ export class NoteEditor {
     });
   }
 
+  /** The note's text as last saved; empty for a new note. */
+  get savedText(): string {
+    return this.stored?.text ?? "";
+  }
+
+  /** Whether a finished note holds edits not saved as a correction: kept as a draft, or typed since. */
+  get pendingChanges(): boolean {
+    return this.finished && (this.hasDraft || this.changed);
+  }
+
+  /** Drops the edits of a finished note, its kept draft included; the note stays as last saved. */
+  discardChanges(): Promise<void> {
+    this.cancelAutosave?.();
+    this.cancelAutosave = null;
+    return this.inTurn(async () => {
+      if (this.noteId === null || this.stored === null) return;
+      await this.practice.notes.deleteDraft(this.noteId);
+      this.showText(this.stored.text, this.stored.date);
+      this.draftReason = "";
+      this.hasDraft = false;
+      this.status = editorTexts.discarded;
+    });
+  }
+
   private async correct(): Promise<void> {
     if (!this.changed) {
       this.status = editorTexts.unchanged;
@@ -252,6 +307,7 @@ export class NoteEditor {
     const reason = await this.ports.askText({
       title: editorTexts.reasonTitle,
       label: editorTexts.reasonLabel,
+      ok: editorTexts.reasonOk,
       value: this.draftReason,
       required: true,
     });
@@ -275,6 +331,7 @@ export class NoteEditor {
     });
     this.noteId = id;
     this.finished = finished;
+    this.hasDraft = false;
     this.stored = { text, date: this.date };
     this.status = editorTexts.saved(timeOf(localStamp(this.practice.clock.now())));
   }

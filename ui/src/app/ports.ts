@@ -1,6 +1,7 @@
 // What the controller needs from outside. The page passes the core's bridge,
 // the system clock and timers; tests pass talvoris-host, a settable clock and
 // their own ticks.
+import type { PageClipboard } from "../desktop/secure-copy";
 import type { CommandCall } from "../practice/core-ports";
 import type { Clock } from "../practice/ports";
 import type { Upkeep } from "./upkeep";
@@ -26,4 +27,8 @@ export interface ControllerPorts {
   readonly upkeep: Upkeep;
   /** null where the system offers no quick unlock. */
   readonly quickUnlock: QuickUnlock | null;
+  /** The page's own clipboard, where a copy goes when the core's cannot take it. */
+  readonly clipboard: PageClipboard;
+  /** Runs `task` once after `ms` milliseconds. */
+  readonly later: (ms: number, task: () => void) => void;
 }

@@ -8,6 +8,9 @@ import { atField, checkNewPassword, requirePassword } from "./vault-input";
 export const securityTexts = {
   passwordChanged: "Heslo je zmenené. Odteraz odomykajte novým heslom.",
   passwordJournal: "heslo k záznamom zmenené",
+  recoveredJournal: "heslo k záznamom zmenené obnovovacími slovami",
+  recovered:
+    "Heslo je zmenené. Obnovovacie slová ostávajú rovnaké – ak ich mohol vidieť niekto iný, vytvorte si nové (Nastavenia › Heslo a ochrana).",
   recoveryJournal: (words: number) => `nový obnovovací kľúč (${words} slov)`,
   recoveryChanged: "Nový obnovovací kľúč platí. Starý papier zničte.",
   trustedJournal: "tri časti obnovovacieho kľúča pre dôveryhodné osoby",

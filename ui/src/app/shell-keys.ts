@@ -6,6 +6,7 @@ export type ShellAction =
   | { readonly kind: "lock" }
   | { readonly kind: "panic" }
   | { readonly kind: "back" }
+  | { readonly kind: "discreet" }
   | { readonly kind: "menu"; readonly digit: number };
 
 export interface KeyPress {
@@ -61,6 +62,7 @@ export class ShellKeys {
 function modifiedAction(press: KeyPress): ShellAction | null {
   if (press.metaKey) return null;
   if (press.ctrlKey && !press.altKey && !press.shiftKey && press.key.toLowerCase() === "l") return { kind: "lock" };
+  if (press.ctrlKey && !press.altKey && press.shiftKey && press.key.toLowerCase() === "d") return { kind: "discreet" };
   if (press.altKey && !press.ctrlKey && !press.shiftKey) {
     if (press.key === "ArrowLeft") return { kind: "back" };
     const digit = /^Digit(\d)$/.exec(press.code)?.[1] ?? /^\d$/.exec(press.key)?.[0];

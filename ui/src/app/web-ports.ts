@@ -32,5 +32,12 @@ export function webPorts(): ControllerPorts {
     },
     upkeep: programUpkeep,
     quickUnlock: null,
+    clipboard: {
+      writeText: (text) => navigator.clipboard.writeText(text),
+      readText: () => navigator.clipboard.readText(),
+    },
+    later: (ms, task) => {
+      setTimeout(task, ms);
+    },
   };
 }

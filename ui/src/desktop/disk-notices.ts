@@ -50,3 +50,9 @@ export function encryptionSentence(status: DiskEncryption): string {
   const lead = status.state === "on" ? `Disk ${status.drive} je šifrovaný. ` : "Nepovinné – oplatí sa najmä na notebooku. ";
   return withPlatformNames(lead + records);
 }
+
+/** The disk's warning line for the list of waiting items; only a disk known to be unencrypted gets one. */
+export function encryptionItem(status: DiskEncryption): string | null {
+  if (status.state !== "off") return null;
+  return withPlatformNames("Disk nie je šifrovaný (BitLocker) – nepovinné, oplatí sa najmä na notebooku.");
+}

@@ -18,6 +18,11 @@ export interface CopyPorts {
 
 export const CLEAR_AFTER_SECONDS = 60;
 
+export const copyNotices = {
+  cleared: `Skopírované. Schránka sa o ${CLEAR_AFTER_SECONDS} s vymaže.`,
+  plain: "Skopírované.",
+};
+
 /** CR LF and lone CR become LF; control characters other than tab and LF go. */
 export function clipboardText(text: string): string {
   return text
@@ -25,15 +30,19 @@ export function clipboardText(text: string): string {
     .replace(/[\u0000-\u0008\u000b\u000c\u000e-\u001f\u007f]/g, "");
 }
 
-export async function copyText(text: string, secure: boolean, ports: CopyPorts): Promise<void> {
+/**
+ * Copies the text and resolves with the notice that tells the user so; a
+ * failure of the page's clipboard (the last resort) is thrown.
+ */
+export async function secureCopy(text: string, secure: boolean, ports: CopyPorts): Promise<string> {
   const clean = clipboardText(text);
   if (!secure) {
     await ports.clipboard.writeText(clean);
-    return;
+    return copyNotices.plain;
   }
   try {
     await ports.call("clipboard_secure", { text: clean, clearAfter: CLEAR_AFTER_SECONDS });
-    return;
+    return copyNotices.cleared;
   } catch {
     // The system clipboard is out of reach; the page's own is the fallback.
   }
@@ -41,6 +50,7 @@ export async function copyText(text: string, secure: boolean, ports: CopyPorts):
   ports.later(CLEAR_AFTER_SECONDS * 1000, () => {
     void clearIfStill(clean, ports.clipboard);
   });
+  return copyNotices.cleared;
 }
 
 async function clearIfStill(text: string, clipboard: PageClipboard): Promise<void> {

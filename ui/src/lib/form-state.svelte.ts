@@ -28,4 +28,10 @@ export class FormState {
   error(field: string): string {
     return this.errors[field] ?? "";
   }
+
+  /** Drops a field's correction: the program itself has just set the field. */
+  clear(field: string): void {
+    if (!(field in this.errors)) return;
+    this.errors = Object.fromEntries(Object.entries(this.errors).filter(([name]) => name !== field));
+  }
 }

@@ -24,3 +24,15 @@ export function isDate(text: string): boolean {
   const date = new Date(Date.UTC(year, month - 1, day));
   return date.getUTCFullYear() === year && date.getUTCMonth() === month - 1 && date.getUTCDate() === day;
 }
+
+/**
+ * A date as people type it: D.M.YYYY with or without spaces after the dots
+ * ("14.3.1985", "14. 3. 1985"), or YYYY-MM-DD. The stored form, or null when
+ * the text names no day.
+ */
+export function typedDate(text: string): string | null {
+  const trimmed = text.trim();
+  const slovak = /^(\d{1,2})\.\s*(\d{1,2})\.\s*(\d{4})$/.exec(trimmed);
+  const stored = slovak === null ? trimmed : `${slovak[3]}-${two(Number(slovak[2]))}-${two(Number(slovak[1]))}`;
+  return isDate(stored) ? stored : null;
+}

@@ -21,7 +21,8 @@ import { Clients } from "./clients/clients";
 import { completeGuardianRows } from "./clients/guardians";
 import { checkJournal, type JournalCheck } from "./journal/check";
 import { chainLegacyJournal } from "./journal/legacy-chain";
-import { journalEntries, type JournalListEntry } from "./journal/listing";
+import { journalCsv } from "./journal/journal-csv";
+import { allJournalEntries, journalEntries, type JournalListEntry } from "./journal/listing";
 import { Completeness } from "./completeness/completeness";
 import { Imports } from "./imports";
 import { Notes } from "./notes/notes";
@@ -234,6 +235,11 @@ export class Practice implements PracticeScope {
   /** A client's journal entries newest first, or the practice's newest. */
   journal(clientId: string | null = null): Promise<JournalListEntry[]> {
     return journalEntries(this, clientId);
+  }
+
+  /** The whole journal the practice may show, oldest first, as a CSV table. */
+  async journalCsv(): Promise<string> {
+    return journalCsv(await allJournalEntries(this), this.words);
   }
 
   /** Walks the hash chain and says whether, and from which entry, the journal was changed. */

@@ -51,6 +51,8 @@ export function controllerRigs(): (options?: RigOptions) => Promise<ControllerRi
         },
       },
       quickUnlock: options.quickUnlock?.(host) ?? null,
+      clipboard: { writeText: async () => undefined, readText: async () => "" },
+      later: () => undefined,
     });
     return { host, controller, clock, backups, look };
   };

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { AppController, controllerTexts } from "../../src/app/controller.svelte";
-import { setLockMinutes, setStrict, trustedShares } from "../../src/app/security-settings";
+import { securityTexts, setLockMinutes, setStrict, trustedShares } from "../../src/app/security-settings";
 import { failedAttemptsText } from "../../src/app/unlock-report";
 import { programUpkeep } from "../../src/app/upkeep";
 import { UserError } from "../../src/core/errors";
@@ -24,6 +24,8 @@ describe("controller without the core", () => {
       lookStore: { read: () => "", write: () => undefined },
       upkeep: programUpkeep,
       quickUnlock: null,
+      clipboard: { writeText: async () => undefined, readText: async () => "" },
+      later: () => undefined,
     });
 
   it("shows only the banner in a second window and asks the core nothing else", async () => {
@@ -86,10 +88,32 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     await controller.unlock(PASSWORD);
     expect(controller.notices.list.map((notice) => notice.text)).toEqual([failedAttemptsText(1)]);
 
-    controller.notices.clear();
+    // Seen once, the warning does not come back with later unlocks.
     await controller.lock();
+    expect(controller.notices.list).toEqual([]);
     await controller.unlock(PASSWORD);
     expect(controller.notices.list).toEqual([]);
+  });
+
+  it("warns once about two wrong passwords, and not again after two more unlocks", async () => {
+    const { controller, clock } = await rig();
+    await setUp(controller);
+    await controller.lock();
+    clock.advanceMinutes(1);
+    for (const typed of ["zlé heslo 1", "zlé heslo 2"]) await controller.unlock(typed).catch(() => undefined);
+    await controller.unlock(PASSWORD);
+    expect(controller.notices.list.map((notice) => notice.text)).toEqual([failedAttemptsText(2)]);
+    for (let i = 0; i < 2; i++) {
+      clock.advanceMinutes(1);
+      await controller.lock();
+      await controller.unlock(PASSWORD);
+      expect(controller.notices.list).toEqual([]);
+    }
+    clock.advanceMinutes(1);
+    await controller.lock();
+    await controller.unlock("zlé heslo 3").catch(() => undefined);
+    await controller.unlock(PASSWORD);
+    expect(controller.notices.list.map((notice) => notice.text)).toEqual([failedAttemptsText(1)]);
   });
 
   it.each([
@@ -115,6 +139,18 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     expect(await status(host)).toMatchObject({ unlocked: false, dbOpen });
     expect(controller.practice === null).toBe(strict);
     expect(controller.needsPassword).toBe(strict);
+  });
+
+  it("leaves a note being written for its client's card when it locks", async () => {
+    const { controller } = await rig();
+    await setUp(controller);
+    const client = await controller.requirePractice().clients.create({ first_name: "Jana", last_name: "Nová" });
+    controller.nav.go({ name: "client", id: client.id });
+    controller.nav.go({ name: "note", clientId: client.id, kind: "note" });
+    await controller.lock();
+    expect(controller.nav.route).toEqual({ name: "client", id: client.id, tab: "notes" });
+    await controller.unlock(PASSWORD);
+    expect(controller.nav.route).toEqual({ name: "client", id: client.id, tab: "notes" });
   });
 
   it("makes one lock-time backup a day while nothing changes", async () => {
@@ -179,6 +215,9 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     await controller.unlockWithRecovery(typed, NEW_PASSWORD);
     typed.fill(0);
     expect(controller.phase).toBe("ready");
+    expect(controller.notices.list.map((notice) => notice.text)).toEqual([securityTexts.recovered]);
+    const [entry] = await controller.requirePractice().journal();
+    expect(entry).toMatchObject({ action: "security.password", detail: "heslo k záznamom zmenené obnovovacími slovami" });
     await controller.lock();
     await expect(controller.unlock(PASSWORD)).rejects.toMatchObject({ code: "wrong-password" });
     await controller.unlock(NEW_PASSWORD);

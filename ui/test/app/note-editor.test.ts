@@ -3,7 +3,7 @@
 // wait in its draft until saved with a reason, and a note with missing parts
 // is finished only with a comment.
 import { describe, expect, it } from "vitest";
-import type { TextQuestion } from "../../src/app/dialogs.svelte";
+import type { Question, TextQuestion } from "../../src/app/dialogs.svelte";
 import { AUTOSAVE_MS, NoteEditor } from "../../src/app/note-editor.svelte";
 import { noteTexts } from "../../src/practice/notes/note-rows";
 import { Practice } from "../../src/practice/practice";
@@ -32,14 +32,20 @@ describe.skipIf(hostMissing)("note editor", () => {
     const client = await practice.clients.create({ first_name: "Jana", last_name: "Nová" });
     const timer = new Pending();
     const asked: TextQuestion[] = [];
+    const confirmations: Question[] = [];
+    const confirm = { answer: true };
     const ports = {
       schedule: timer.schedule,
+      ask: async (question: Question) => {
+        confirmations.push(question);
+        return confirm.answer;
+      },
       askText: async (question: TextQuestion) => {
         asked.push(question);
         return answers.shift() ?? null;
       },
     };
-    return { practice, client, timer, asked, open: () => new NoteEditor(practice, ports, client.id, "note") };
+    return { practice, client, timer, asked, confirmations, confirm, open: () => new NoteEditor(practice, ports, client.id, "note") };
   }
 
   it("saves an unfinished note after a pause, but not an empty one", async () => {
@@ -71,6 +77,7 @@ describe.skipIf(hostMissing)("note editor", () => {
     for (const part of editor.parts) part.value = "vyplnené";
     await editor.finish();
     expect(asked[0]!.placeholder).toContain("V zápise chýba: čas sedenia");
+    expect(asked[0]!.ok).toBe("Uzavrieť zápis");
     expect(editor.finished).toBe(true);
     const id = editor.noteId!;
     expect(await practice.notes.closing(id)).toMatchObject({ note: "bez termínu v kalendári" });
@@ -88,9 +95,100 @@ describe.skipIf(hostMissing)("note editor", () => {
     await reopened.load(id);
     expect(reopened.text).toBe("doplnené neskôr");
     await reopened.save();
-    expect(asked[1]!.title).toBe("Oprava uzavretého zápisu");
+    expect(asked[1]).toMatchObject({ title: "Oprava uzavretého zápisu", ok: "Uložiť opravu" });
     expect(reopened.versions.map((version) => version.reason)).toEqual(["preklep"]);
     expect(await practice.notes.draft(id)).toBeNull();
     expect((await practice.notes.read(id))?.text).toContain("doplnené neskôr");
+  });
+
+  it("lists the notes waiting to be continued: unfinished ones, and finished ones with a kept correction", async () => {
+    const { practice, client, timer, open } = await setUp(["bez termínu"]);
+    const unfinished = open();
+    await unfinished.load(null);
+    unfinished.parts.find((part) => part.id === "content")!.value = "Rozpísané.";
+    await unfinished.save();
+    const finished = open();
+    await finished.load(null);
+    for (const part of finished.parts) part.value = "vyplnené";
+    await finished.finish();
+    expect((await practice.notes.inProgress(client.id)).map((note) => note.id)).toEqual([unfinished.noteId]);
+
+    const correcting = open();
+    await correcting.load(finished.noteId!);
+    correcting.text = "oprava na neskôr";
+    correcting.edited();
+    timer.work!();
+    await correcting.autosave();
+    const waiting = await practice.notes.inProgress(client.id);
+    expect(waiting.map((note) => [note.id, note.draft_saved_at !== null])).toEqual(
+      expect.arrayContaining([
+        [finished.noteId, true],
+        [unfinished.noteId, false],
+      ]),
+    );
+    expect(waiting).toHaveLength(2);
+  });
+
+  it("throws a kept correction away on request, and the finished note stays as it was saved", async () => {
+    const { practice, client, timer, open } = await setUp(["bez termínu"]);
+    const finished = open();
+    await finished.load(null);
+    for (const part of finished.parts) part.value = "vyplnené";
+    await finished.finish();
+    const id = finished.noteId!;
+    expect(finished.pendingChanges).toBe(false);
+    const saved = (await practice.notes.read(id))!.text;
+
+    const correcting = open();
+    await correcting.load(id);
+    correcting.text = "oprava, ktorú si rozmyslím";
+    expect(correcting.pendingChanges).toBe(true);
+    correcting.edited();
+    timer.work!();
+    await correcting.autosave();
+    expect(await practice.notes.draft(id)).not.toBeNull();
+
+    await correcting.discardChanges();
+    expect(correcting.text).toBe("");
+    expect(correcting.pendingChanges).toBe(false);
+    expect(await practice.notes.draft(id)).toBeNull();
+    expect((await practice.notes.read(id))!.text).toBe(saved);
+    expect(await practice.notes.inProgress(client.id)).toEqual([]);
+    expect(await practice.notes.list(client.id)).toHaveLength(1);
+
+    const reopened = open();
+    await reopened.load(id);
+    expect(reopened.pendingChanges).toBe(false);
+  });
+
+  it("keeps the outline choice after typing, and moves the typed text into the new outline's free text once agreed", async () => {
+    const { practice, client, confirmations, confirm, open } = await setUp();
+    const editor = open();
+    await editor.load(null);
+    expect(await editor.chooseOutline("")).toBe(true);
+    expect(confirmations).toEqual([]);
+    expect(await editor.chooseOutline("law")).toBe(true);
+    editor.parts.find((part) => part.id === "content")!.value = "Rozhovor o škole.";
+    expect(editor.mayChangeOutline).toBe(true);
+
+    confirm.answer = false;
+    expect(await editor.chooseOutline("")).toBe(false);
+    expect(editor.outlineId).toBe("law");
+    expect(confirmations.map((question) => question.ok)).toEqual(["Zmeniť osnovu"]);
+
+    confirm.answer = true;
+    expect(await editor.chooseOutline("")).toBe(true);
+    expect(editor.outlineId).toBe("");
+    expect(editor.parts).toEqual([]);
+    expect(editor.text).toContain("Obsah sedenia:\nRozhovor o škole.");
+    await editor.save();
+    const [note] = await practice.notes.texts(client.id);
+    expect(note!.text).toContain("Rozhovor o škole.");
+    expect(note!.text.startsWith("{")).toBe(false);
+
+    const again = open();
+    await again.load(editor.noteId!);
+    expect(again.mayChangeOutline).toBe(true);
+    expect(again.outlines.length).toBeGreaterThan(0);
   });
 });

@@ -69,6 +69,8 @@ describe("shell keys", () => {
     { case: "Backspace in a field", presses: [press("Backspace", 0, { inField: true })], last: null },
     { case: "Alt+←", presses: [press("ArrowLeft", 0, { altKey: true })], last: "back" },
     { case: "Alt+2 on a Slovak keyboard", presses: [press("ľ", 0, { altKey: true, code: "Digit2" })], last: "menu" },
+    { case: "Ctrl+Shift+D in a field", presses: [press("D", 0, { ctrlKey: true, shiftKey: true, inField: true })], last: "discreet" },
+    { case: "Ctrl+D", presses: [press("d", 0, { ctrlKey: true })], last: null },
   ])("$case", ({ presses, last }) => {
     expect(run(presses).at(-1)).toBe(last);
   });

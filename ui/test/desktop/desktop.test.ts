@@ -1,6 +1,6 @@
 // The page's side of the desktop services, against the real core.
 import { afterEach, describe, expect, it } from "vitest";
-import { clipboardText, copyText, type PageClipboard } from "../../src/desktop/secure-copy";
+import { clipboardText, copyNotices, secureCopy, type PageClipboard } from "../../src/desktop/secure-copy";
 import { diskWarning, encryptionSentence, formatFree } from "../../src/desktop/disk-notices";
 import { openWeb } from "../../src/desktop/web-links";
 import { hostMissing, startHost, type Host } from "../host";
@@ -96,23 +96,23 @@ describe.skipIf(hostMissing)("desktop services through talvoris-host", () => {
       clipboard,
       later: (_ms: number, task: () => void) => later.push(task),
     });
-    await copyText("heslo\r\n", true, ports(withCore));
+    await expect(secureCopy("heslo\r\n", true, ports(withCore))).resolves.toBe(copyNotices.cleared);
     expect(clipboard.writes).toEqual([]);
 
     const withoutClipboard = await start([]);
-    await copyText("heslo\r\n", true, ports(withoutClipboard));
+    await expect(secureCopy("heslo\r\n", true, ports(withoutClipboard))).resolves.toBe(copyNotices.cleared);
     expect(clipboard.text).toBe("heslo\n");
     later.shift()!();
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(clipboard.text).toBe("");
 
-    await copyText("iné", true, ports(withoutClipboard));
+    await secureCopy("iné", true, ports(withoutClipboard));
     await clipboard.writeText("niečo, čo skopíroval niekto iný");
     later.shift()!();
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(clipboard.text).toBe("niečo, čo skopíroval niekto iný");
 
-    await copyText("a\rb", false, ports(withoutClipboard));
+    await expect(secureCopy("a\rb", false, ports(withoutClipboard))).resolves.toBe(copyNotices.plain);
     expect(clipboard.text).toBe("a\nb");
     expect(later).toEqual([]);
   });
@@ -121,6 +121,7 @@ describe.skipIf(hostMissing)("desktop services through talvoris-host", () => {
     const host = await start(["--test-desktop"]);
     const call = (name: string, args: Record<string, unknown>) => host.invoke(name, args);
     await expect(openWeb("https://www.talvoris.sk/pomoc.html", call)).resolves.toBeNull();
+    await expect(openWeb("https://www.talvoris.sk/", call)).resolves.toBeNull();
     await expect(openWeb("https://example.org/x?y", call)).resolves.toBe(
       "Stránku sa nepodarilo otvoriť – adresa: example.org/x?y",
     );

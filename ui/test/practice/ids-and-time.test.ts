@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { bankPaymentId, guardianId, noteTemplateId, noteVersionId, templateFieldId, ulid } from "../../src/practice/ids";
-import { isDate, localDate, localLabel, localStamp } from "../../src/practice/local-time";
+import { isDate, localDate, localLabel, localStamp, typedDate } from "../../src/practice/local-time";
 import { SettableClock } from "./practice-host";
 
 const CROCKFORD = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
@@ -53,5 +53,26 @@ describe("local dates and times", () => {
     ["", false],
   ])("reads %j as a date: %s", (text, valid) => {
     expect(isDate(text)).toBe(valid);
+  });
+});
+
+describe("typed dates", () => {
+  it.each([
+    ["14.3.1985", "1985-03-14"],
+    ["14. 3. 1985", "1985-03-14"],
+    ["14.3. 1985", "1985-03-14"],
+    ["  01.03.1985 ", "1985-03-01"],
+    ["1985-03-14", "1985-03-14"],
+    ["29. 2. 2024", "2024-02-29"],
+    ["29. 2. 2025", null],
+    ["31.4.2020", null],
+    ["14.3.85", null],
+    ["14-3-1985", null],
+    ["1985-3-14", null],
+    ["14.13.1985", null],
+    ["", null],
+    ["dnes", null],
+  ])("reads %j as %j", (text, stored) => {
+    expect(typedDate(text)).toBe(stored);
   });
 });

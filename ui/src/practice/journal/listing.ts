@@ -1,7 +1,8 @@
 // Reading the journal: a client's entries, the practice's newest, and the
 // lines a client's card shows for them.
 import type { PracticeScope } from "../scope";
-import { fillLabel, NOTE_KINDS, type NoteKind, type Vocabulary } from "../vocabulary";
+import { CLOSED_DETAIL } from "../notes/note-rows";
+import { capitalised, fillLabel, NOTE_KINDS, type NoteKind, type Vocabulary } from "../vocabulary";
 import { ACTION_LABELS } from "./labels";
 
 export interface JournalListEntry {
@@ -17,6 +18,7 @@ const SCANNED_IN_INSPECTION = 2000;
 
 const OF_CLIENT = "SELECT at, action, client_id, detail FROM journal WHERE client_id = ? ORDER BY id DESC";
 const NEWEST = "SELECT at, action, client_id, detail FROM journal ORDER BY id DESC LIMIT ?";
+const ALL = "SELECT at, action, client_id, detail FROM journal ORDER BY id";
 
 export async function journalEntries(scope: PracticeScope, clientId: string | null): Promise<JournalListEntry[]> {
   if (clientId !== null) {
@@ -25,6 +27,13 @@ export async function journalEntries(scope: PracticeScope, clientId: string | nu
   if ((scope.inspection?.clientIds ?? null) === null) return scope.db.all<JournalListEntry>(NEWEST, [SHOWN]);
   const scanned = await scope.db.all<JournalListEntry>(NEWEST, [SCANNED_IN_INSPECTION]);
   return scanned.filter((entry) => entry.client_id !== null && scope.isVisible(entry.client_id)).slice(0, SHOWN);
+}
+
+/** Every entry the practice may show, oldest first: during an inspection only those of visible clients. */
+export async function allJournalEntries(scope: PracticeScope): Promise<JournalListEntry[]> {
+  const entries = await scope.db.all<JournalListEntry>(ALL, []);
+  if ((scope.inspection?.clientIds ?? null) === null) return entries;
+  return entries.filter((entry) => entry.client_id !== null && scope.isVisible(entry.client_id));
 }
 
 /** D. M. YYYY of a date. */
@@ -37,14 +46,31 @@ export function shownStamp(stamp: string): string {
   return stamp.length > 10 ? `${shownDate(stamp)} ${stamp.slice(11, 16)}` : shownDate(stamp);
 }
 
-/** One line of a client's card: date and time, the action's label and the detail. */
-export function journalLine(entry: JournalListEntry, words: Vocabulary): string {
-  const label = fillLabel(ACTION_LABELS[entry.action] ?? entry.action, words);
-  const detail = shownDetail(entry, words);
-  return `${shownStamp(entry.at)} · ${label}${detail === "" ? "" : ` · ${detail}`}`;
+/**
+ * One line of the journal: date and time, the client when the line is not on
+ * the client's own card, the action's label with a capital letter, and the
+ * detail.
+ */
+export function journalLine(entry: JournalListEntry, words: Vocabulary, client = ""): string {
+  const closed = entry.action === "note.update" && entry.detail.endsWith(CLOSED_DETAIL);
+  const label = closed ? fillLabel(CLOSED_LABEL, words) : actionLabel(entry.action, words);
+  const detail = shownDetail(closed ? { ...entry, detail: entry.detail.slice(0, -CLOSED_DETAIL.length) } : entry, words);
+  // A code without a label is shown as it stands.
+  const shownLabel = closed || entry.action in ACTION_LABELS ? capitalised(label) : label;
+  const parts = [shownStamp(entry.at), client, shownLabel, detail].filter((part) => part !== "");
+  return parts.join(" · ");
 }
 
-function shownDetail(entry: JournalListEntry, words: Vocabulary): string {
+// A save that finished a note is journalled as an update with a mark in its detail.
+const CLOSED_LABEL = "záznam uzavretý";
+
+/** The action's label for the practice's vocabulary; the code itself when it has none. */
+export function actionLabel(action: string, words: Vocabulary): string {
+  return fillLabel(ACTION_LABELS[action] ?? action, words);
+}
+
+/** The detail as people read it: note kinds by their names, dates as D. M. YYYY. */
+export function shownDetail(entry: JournalListEntry, words: Vocabulary): string {
   let detail = entry.detail;
   if (entry.action.startsWith("note.")) {
     const kind = NOTE_KINDS.find((candidate) => detail === candidate || detail.startsWith(`${candidate} `));

@@ -33,6 +33,18 @@ export interface OpenedNote extends NoteRow {
   readonly text: string;
 }
 
+/** What a note's journal detail adds when the save finished it: "note · uzavretý". */
+export const CLOSED_DETAIL = " · uzavretý";
+
+/** A note that waits to be continued: unfinished, or finished with a kept correction (`draft_saved_at`). */
+export interface NoteInProgress {
+  readonly id: string;
+  readonly kind: NoteKind;
+  readonly date: string;
+  readonly finished: number;
+  readonly draft_saved_at: string | null;
+}
+
 export const NOTE_COLUMNS = "id, client_id, appointment_id, kind, date, finished, created_at, updated_at, joint_id, key_gen";
 
 export interface NoteInput {

@@ -10,11 +10,13 @@ import type { Owner } from "../sealed";
 import type { PracticeScope } from "../scope";
 import { NOTE_KINDS } from "../vocabulary";
 import { missingParts, type NoteForCheck } from "./missing-parts";
+import { CLOSED_DETAIL } from "./note-rows";
 import {
   NOTE_COLUMNS,
   noteTexts,
   type NoteClosing,
   type NoteDraft,
+  type NoteInProgress,
   type NoteInput,
   type NoteRow,
   type NoteVersion,
@@ -196,7 +198,8 @@ export class Notes {
     if (versionReason !== null && stored.finished === 1) {
       await this.scope.log("note.correct", input.client_id, `${stored.kind} · oprava`, tx);
     } else if (changed || stored.appointment_id !== appointmentId) {
-      await this.scope.log("note.update", input.client_id, stored.kind, tx);
+      const closed = stored.finished === 0 && finished === 1;
+      await this.scope.log("note.update", input.client_id, closed ? `${stored.kind}${CLOSED_DETAIL}` : stored.kind, tx);
     }
     if (input.finished && (changed || comment !== "")) await this.afterFinished(tx, stored.id, check, comment);
     await tx.run("DELETE FROM note_drafts WHERE note_id = ?", [stored.id]);
@@ -320,6 +323,19 @@ export class Notes {
     return savedAt;
   }
 
+  /**
+   * The client's notes that wait to be continued, the most recently worked on
+   * first: unfinished notes, and finished ones with a kept correction.
+   */
+  async inProgress(clientId: string): Promise<NoteInProgress[]> {
+    if (!this.scope.isVisible(clientId)) return [];
+    return this.scope.db.all<NoteInProgress>(
+      "SELECT n.id, n.kind, n.date, n.finished, d.saved_at AS draft_saved_at FROM notes AS n LEFT JOIN note_drafts AS d ON d.note_id = n.id " +
+        "WHERE n.client_id = ? AND (n.finished = 0 OR d.note_id IS NOT NULL) ORDER BY COALESCE(d.saved_at, n.updated_at) DESC",
+      [clientId],
+    );
+  }
+
   /** The kept draft, or null; a draft that no longer opens or reads is dropped. */
   async draft(noteId: string): Promise<NoteDraft | null> {
     const [row] = await this.scope.db.all<{ client_id: string; kind: NoteRow["kind"]; sealed: string; saved_at: string }>(
@@ -336,7 +352,9 @@ export class Notes {
     return { ...draft, saved_at: row.saved_at };
   }
 
+  /** Throws away the kept edits of a note; the note itself stays as it was saved. */
   async deleteDraft(noteId: string): Promise<void> {
+    this.scope.requireEditable();
     await this.scope.db.run("DELETE FROM note_drafts WHERE note_id = ?", [noteId]);
   }
 

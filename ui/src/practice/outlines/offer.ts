@@ -99,3 +99,11 @@ export function shownInPicker(outline: Outline, context: OfferContext, chosen: R
   const first = context.roles[0] ?? "psych";
   return (SHOWN_FIRST[context.mode][first] ?? []).includes(outline.id);
 }
+
+/** The law the § 14 outline follows, named where the outline is offered. */
+export const LAW_OUTLINE_LABEL = "Podľa zákona (§ 14 zákona č. 242/2025 Z. z.)";
+
+/** An outline's name as the picker and the settings show it. */
+export function outlineLabel(outline: { readonly id: string; readonly name: string }): string {
+  return outline.id === "law" ? LAW_OUTLINE_LABEL : outline.name;
+}

@@ -6,6 +6,7 @@ import { NOTE_KINDS, type NoteKind } from "../vocabulary";
 import { isLawField, LAW_FIELD_IDS, lawField, type OutlineField } from "./outline";
 
 export const outlineTexts = {
+  notOffered: "Túto osnovu nemožno ponúkať pri novom zápise.",
   name: "Osnova musí mať názov.",
   kind: "Neznámy druh záznamu v osnove.",
   noFields: "Osnova nemá žiadne časti.",

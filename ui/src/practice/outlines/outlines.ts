@@ -4,6 +4,7 @@ import { transaction } from "../connection";
 import { FieldError } from "../errors";
 import { noteTemplateId } from "../ids";
 import type { PracticeScope } from "../scope";
+import { storeSettings } from "../settings/store";
 import type { NoteKind } from "../vocabulary";
 import { builtinOutline, modeDefaultNoteOutline, offeredBuiltins, shownInPicker, type OfferContext } from "./offer";
 import type { Outline, OutlineField } from "./outline";
@@ -62,6 +63,31 @@ export class Outlines {
     return (await this.list(kind)).filter(
       (outline) => outline.id === defaultId || shownInPicker(outline, this.context, chosen),
     );
+  }
+
+  /**
+   * Whether a new note offers the outline: the user's own always, a built-in
+   * session-note outline by the practice's choice or the mode's set.
+   */
+  offeredForNew(outline: Outline): boolean {
+    return shownInPicker(outline, this.context, this.templatesUse());
+  }
+
+  /** The switch "ponúkať pri novom zápise" of a built-in session-note outline. */
+  async offerForNew(id: string, shown: boolean): Promise<void> {
+    this.scope.requireEditable();
+    const outline = builtinOutline(id);
+    if (outline === undefined || outline.kind !== "note") throw new FieldError("id", outlineTexts.notOffered);
+    let care: Record<string, unknown> = {};
+    try {
+      const parsed: unknown = JSON.parse(this.scope.current.care || "{}");
+      if (typeof parsed === "object" && parsed !== null && !Array.isArray(parsed)) care = parsed as Record<string, unknown>;
+    } catch {
+      // An unreadable value counts as the defaults; the new choice replaces it.
+    }
+    care["templates_use"] = { ...this.templatesUse(), [id]: shown };
+    await storeSettings(this.scope.db, { care: JSON.stringify(care) });
+    await this.scope.reload();
   }
 
   /** An outline by id, built in or the user's own, or null. */

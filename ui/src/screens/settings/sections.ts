@@ -6,6 +6,7 @@ import ReadabilitySection from "./appearance/ReadabilitySection.svelte";
 import ThemeSection from "./appearance/ThemeSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
+import DiskSection from "./security/DiskSection.svelte";
 import LockSection from "./security/LockSection.svelte";
 import PasswordSection from "./security/PasswordSection.svelte";
 import RecoverySection from "./security/RecoverySection.svelte";
@@ -18,6 +19,7 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
   security: {
     password: PasswordSection,
     recovery: RecoverySection,
+    disk: DiskSection,
     lock: LockSection,
     trusted: TrustedSection,
     strict: StrictSection,

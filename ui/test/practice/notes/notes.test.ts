@@ -77,10 +77,11 @@ describe.skipIf(hostMissing)("notes", () => {
     await practice.notes.save({ ...input, id, appointment_id: "A2", text: "oprava 2", finished: true });
     expect(await practice.notes.versions(id)).toHaveLength(3);
     expect((await practice.notes.read(id))!.appointment_id).toBe("A2");
-    expect((await practice.journal(client.id)).map((entry) => `${entry.action} ${entry.detail}`).slice(0, 3)).toEqual([
+    expect((await practice.journal(client.id)).map((entry) => `${entry.action} ${entry.detail}`).slice(0, 4)).toEqual([
       "note.update note",
       "note.correct note · oprava",
       "note.correct note · oprava",
+      "note.update note · uzavretý",
     ]);
   });
 

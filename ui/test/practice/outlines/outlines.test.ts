@@ -1,7 +1,7 @@
 // Outlines: the built-in set, what each practice is offered, and the user's
 // own outlines with their checks and their file.
 import { describe, expect, it } from "vitest";
-import { BUILTIN_OUTLINES, modeDefaultNoteOutline, offeredBuiltins } from "../../../src/practice/outlines/offer";
+import { BUILTIN_OUTLINES, modeDefaultNoteOutline, offeredBuiltins, outlineLabel } from "../../../src/practice/outlines/offer";
 import { LAW_FIELD_IDS } from "../../../src/practice/outlines/outline";
 import { outlineTexts } from "../../../src/practice/outlines/outline-check";
 import { outlineFileName } from "../../../src/practice/outlines/outline-file";
@@ -101,6 +101,26 @@ describe.skipIf(hostMissing)("own outlines", () => {
   ])("refuses draft %# with its message", async (draft, message) => {
     const practice = await openPractice();
     await expect(practice.outlines.save(draft)).rejects.toMatchObject({ message });
+  });
+
+  it("offers a built-in outline for new notes once switched on, the default always, and names the law", async () => {
+    const practice = await openPractice();
+    const offered = async () => (await practice.outlines.forPicker("note")).map((outline) => outline.id);
+    expect(await offered()).toEqual(["law"]);
+    const kbt = (await practice.outlines.outline("kbt"))!;
+    expect(practice.outlines.offeredForNew(kbt)).toBe(false);
+
+    await practice.outlines.offerForNew("kbt", true);
+    await practice.outlines.offerForNew("gestalt", true);
+    expect(await offered()).toEqual(["law", "kbt", "gestalt"]);
+    expect(practice.outlines.offeredForNew(kbt)).toBe(true);
+    await practice.outlines.offerForNew("law", false);
+    await practice.outlines.offerForNew("gestalt", false);
+    expect(await offered()).toEqual(["law", "kbt"]);
+    expect(JSON.parse(practice.current.care)).toEqual({ templates_use: { kbt: true, gestalt: false, law: false } });
+
+    await expect(practice.outlines.offerForNew("anamnesis", true)).rejects.toMatchObject({ field: "id" });
+    expect(outlineLabel((await practice.outlines.outline("law"))!)).toBe("Podľa zákona (§ 14 zákona č. 242/2025 Z. z.)");
   });
 
   it("refuses to change or delete a built-in outline, and resets the default when its own outline goes", async () => {
