@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "app/main_thread.h"
 #include "commands/call_lane.h"
 #include "encoding/base64.h"
 #include "testing/test_core.h"
@@ -67,17 +68,6 @@ Run measure(const std::function<void(Call, Completion)>& send) {
     int answers = 0;
   } state;
 
-  auto back_on_main = [&state](std::function<void()> work) {
-    auto* queued = new std::function<void()>(std::move(work));
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          (*static_cast<std::function<void()>*>(data))();
-          return G_SOURCE_REMOVE;
-        },
-        queued, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-  };
-
   guint tick = g_timeout_add(
       static_cast<guint>(kTick.count()),
       [](gpointer data) -> gboolean {
@@ -94,7 +84,7 @@ Run measure(const std::function<void(Call, Completion)>& send) {
     std::function<void(std::function<void()>)>* back;
     Loop* state;
   };
-  std::function<void(std::function<void()>)> back = back_on_main;
+  std::function<void(std::function<void()>)> back = app::MainThread::post;
   Asker asker{&send, &back, &state};
   guint questions = g_timeout_add(
       kPageAskEveryMs,

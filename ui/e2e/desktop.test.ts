@@ -6,7 +6,7 @@ import path from "node:path";
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
 import { callFromPage } from "./harness/page";
-import { noticeTexts, openSettings, screenshot, setUpPractice, testid } from "./harness/practice";
+import { addClient, noticeTexts, openSettings, screenshot, setUpPractice, testid } from "./harness/practice";
 
 const PASSWORD = "letný vánok 2026";
 // Far more than any test machine has free, without taking any of it: the
@@ -23,13 +23,7 @@ describe("desktop services on the screens", () => {
   });
 
   it("copies a client's contact and says the clipboard will be cleared", async () => {
-    await testid(browser, "menu-clients").click();
-    await testid(browser, "new-client").click();
-    await testid(browser, "client-first-name").setValue("Eva");
-    await testid(browser, "client-last-name").setValue("Hrušková");
-    await testid(browser, "client-phone").setValue("0905 111 222");
-    await testid(browser, "save-client").click();
-    await expect.poll(() => testid(browser, "screen-title").getText()).toBe("Klienti › Eva Hrušková");
+    await addClient(browser, "Eva", "Hrušková", "0905 111 222");
 
     await testid(browser, "copy-contact").click();
     await expect.poll(() => noticeTexts(browser)).toContain("Skopírované. Schránka sa o 60 s vymaže.");

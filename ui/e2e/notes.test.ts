@@ -4,7 +4,7 @@
 // reason, and its history.
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
-import { openSettings, setUpPractice, testid, unlock, waitForScreen } from "./harness/practice";
+import { addClient, openSettings, setUpPractice, testid, unlock, waitForScreen } from "./harness/practice";
 import { waitFor } from "./harness/processes";
 
 const PASSWORD = "jarné ráno 2026";
@@ -35,13 +35,7 @@ describe("a session note in the real window", () => {
   });
 
   it("creates a client and writes a note along the outline that saves itself", async () => {
-    await testid(browser, "menu-clients").click();
-    await testid(browser, "new-client").click();
-    await testid(browser, "client-first-name").setValue("Jana");
-    await testid(browser, "client-last-name").setValue("Nováková");
-    await testid(browser, "client-phone").setValue("0905 123 456");
-    await testid(browser, "save-client").click();
-    await expect.poll(() => testid(browser, "screen-title").getText()).toBe("Klienti › Jana Nováková");
+    await addClient(browser, "Jana", "Nováková", "0905 123 456");
 
     await testid(browser, "new-note-note").click();
     await waitForScreen(browser, "note-editor");

@@ -40,6 +40,17 @@ export async function setUpPractice(browser: Browser, password: string): Promise
   return words;
 }
 
+/** Adds a client with a phone number through the new-client form and waits for the card. */
+export async function addClient(browser: Browser, firstName: string, lastName: string, phone: string): Promise<void> {
+  await testid(browser, "menu-clients").click();
+  await testid(browser, "new-client").click();
+  await testid(browser, "client-first-name").setValue(firstName);
+  await testid(browser, "client-last-name").setValue(lastName);
+  await testid(browser, "client-phone").setValue(phone);
+  await testid(browser, "save-client").click();
+  await expect.poll(() => testid(browser, "screen-title").getText()).toBe(`Klienti › ${firstName} ${lastName}`);
+}
+
 export function noticeTexts(browser: Browser): Promise<string[]> {
   return browser.$$("[data-testid=notice] p").map((notice) => notice.getText());
 }
