@@ -82,7 +82,11 @@ std::string content_security_policy(const VendorHosts& hosts) {
       {"object-src", {"'none'"}},
       {"base-uri", {"'none'"}},
       {"form-action", {"'none'"}},
-      {"frame-ancestors", {"'none'"}},
+      // Not 'none': a blob: document inherits this policy from the page that
+      // made it, so 'none' would refuse every preview that frame-src admits.
+      // Our own page is the only one that may frame anything; WebKitGTK does
+      // not match 'self' for a blob: document of a custom scheme.
+      {"frame-ancestors", {"app://localhost"}},
   };
   std::string policy;
   for (const auto& [name, sources] : directives) {

@@ -26,7 +26,7 @@ TEST(AppConfig, PolicyHasEveryDirectiveWithItsSources) {
             "worker-src 'self'; "
             "connect-src 'self' ipc: tlfile: https://stats https://api https://api-test "
             "https://web https://web-test https://s3 https://*.s3; "
-            "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+            "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors app://localhost");
 }
 
 TEST(AppConfig, HostSettingsMustBePlainHttpsOrigins) {

@@ -17,12 +17,7 @@ describe("frames", () => {
     await browser.$("[data-testid=setup]").waitForExist({ timeout: 30_000 });
   });
 
-  // Not yet met: the shell's policy now lets this frame's navigation through
-  // (it used to refuse it), yet WebKitGTK 2.50 still does not show the blob
-  // document in the frame: the page cannot read it, and the driver finds no
-  // content in it. The content-security policy's frame-ancestors is not the
-  // cause (tried with 'self'). Kept, skipped, until the cause is found.
-  it.skip("loads a blob: frame made by the page", async () => {
+  it("loads a blob: frame made by the page", async () => {
     await browser.execute(() => {
       const html = "<!doctype html><meta charset=utf-8><h1 id=preview>Náhľad správy</h1>";
       const frame = document.createElement("iframe");
