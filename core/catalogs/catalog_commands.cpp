@@ -14,6 +14,7 @@
 #include "state/state_access.h"
 #include "state/vault_commit.h"
 #include "store/catalog_database.h"
+#include "platform/private_folders.h"
 
 namespace talvoris::catalogs {
 namespace fs = std::filesystem;
@@ -59,9 +60,9 @@ Result<Json> add_catalog(CatalogServices& c, const std::string& name) {
   CatalogList list = read_list(c);
   if (list.items.size() >= kMaxCatalogs) return catalog_error(message::kTooMany);
   std::string id = catalog_id_for(*cleaned, list);
-  std::error_code error;
-  fs::create_directories(catalog_folder(c.data_folder, id), error);
-  if (error) return Error{code::path, error.message()};
+  if (auto error = platform::create_private_folders(catalog_folder(c.data_folder, id))) {
+    return Error{code::path, error.message()};
+  }
   list.items.push_back({id, *cleaned, ""});
   list.active = id;
   return save_and_activate(c, list);

@@ -149,6 +149,21 @@ TEST_F(CatalogTest, DeleteNeedsTheOpenUnlockedCatalogue) {
   EXPECT_EQ(message_of(locked), "Najprv odomknite záznamy heslom.");
 }
 
+TEST_F(CatalogTest, EveryFileAndFolderOfThePracticesIsTheOwnersAlone) {
+  create_practice(7);
+  ASSERT_EQ(code_of(add("Škola")), "ok");
+  create_practice(9);
+
+  std::size_t checked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(core.data_folder())) {
+    if (!entry.is_regular_file() && !entry.is_directory()) continue;
+    auto shared = fs::status(entry.path()).permissions() & (fs::perms::group_all | fs::perms::others_all);
+    EXPECT_EQ(shared, fs::perms::none) << entry.path();
+    ++checked;
+  }
+  EXPECT_GE(checked, 8u) << "both databases, their key files and their folders";
+}
+
 TEST_F(CatalogTest, DeletingTheMainCatalogueTakesTheKeyFilesLeftoversAndNothingElse) {
   create_practice(7);
   const fs::path data = core.data_folder();

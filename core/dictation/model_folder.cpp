@@ -6,15 +6,16 @@
 
 #include "commands/error_codes.h"
 #include "fileio/replace_file.h"
+#include "platform/private_folders.h"
 
 namespace talvoris::dictation {
 
 namespace fs = std::filesystem;
 
 Status ModelFolder::create() const {
-  std::error_code error;
-  fs::create_directories(folder_, error);
-  if (error) return Error{code::path, error.message()};
+  if (auto error = platform::create_private_folders(folder_)) {
+    return Error{code::path, error.message()};
+  }
   return success();
 }
 

@@ -1,22 +1,19 @@
 #include "instance/instance_lock.h"
 
-#include <system_error>
+#include "platform/private_folders.h"
 
 namespace talvoris {
 
 InstanceRecord take_instance_lock(const platform::Paths& paths) {
   auto folder = paths.data_folder();
   if (!folder) return InstanceRecord{};
-  // Only the user may look into a folder we create; one that exists keeps
-  // the permissions its owner gave it.
-  std::error_code ignored;
-  if (std::filesystem::create_directories(*folder, ignored)) {
-    std::filesystem::permissions(*folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, ignored);
-  }
+  (void)platform::create_private_folders(*folder);  // a failure fails the lock
   auto lock = platform::ExclusiveFileLock::try_acquire(*folder / kInstanceLockName);
   switch (lock.outcome()) {
     case platform::ExclusiveFileLock::Outcome::acquired:
+      // Files of earlier versions were readable by every user of the
+      // computer; the instance that owns the folder closes it.
+      platform::keep_private(*folder);
       return InstanceRecord{true, std::move(lock)};
     case platform::ExclusiveFileLock::Outcome::held_elsewhere:
       return InstanceRecord{false, std::nullopt};

@@ -21,6 +21,21 @@ class FixedPaths final : public platform::Paths {
   std::filesystem::path data_;
 };
 
+TEST(InstanceLock, ThePrimaryClosesFilesOthersCouldRead) {
+  testing::TempFolder temp;
+  std::filesystem::path data = temp.path() / "eu.talvoris.app";
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "talvoris.db") << "x";
+  std::filesystem::permissions(data / "talvoris.db", std::filesystem::perms(0644));
+  std::filesystem::permissions(data, std::filesystem::perms(0755));
+
+  FixedPaths paths(data);
+  InstanceRecord record = take_instance_lock(paths);
+  ASSERT_TRUE(record.primary);
+  EXPECT_EQ(std::filesystem::status(data / "talvoris.db").permissions(), std::filesystem::perms(0600));
+  EXPECT_EQ(std::filesystem::status(data).permissions(), std::filesystem::perms(0700));
+}
+
 TEST(InstanceLock, FirstTakerIsPrimaryAndCreatesTheFolderAndLockFile) {
   testing::TempFolder temp;
   FixedPaths paths(temp.path() / "a" / "eu.talvoris.app");

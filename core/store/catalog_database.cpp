@@ -6,6 +6,7 @@
 
 #include "commands/error_codes.h"
 #include "store/store_messages.h"
+#include "platform/private_folders.h"
 
 namespace talvoris::store {
 
@@ -34,8 +35,7 @@ bool mark_exists(const fs::path& catalog_folder) {
 
 Result<Database> open_catalog_database(const fs::path& catalog_folder, const crypto::DatabaseKey& key,
                                        MissingFileCheck check) {
-  std::error_code ignored;
-  fs::create_directories(catalog_folder, ignored);
+  (void)platform::create_private_folders(catalog_folder);  // the open says why it failed
   fs::path file = catalog_folder / kDatabaseFileName;
   bool may_create = check == MissingFileCheck::skip || mark_exists(catalog_folder);
   // A file we cannot examine counts as present: SQLite then reports why it

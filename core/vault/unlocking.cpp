@@ -15,6 +15,7 @@
 #include "vault/vault_messages.h"
 #include "vault/vault_operations.h"
 #include "vault/vault_steps.h"
+#include "platform/private_folders.h"
 
 namespace talvoris::vault {
 namespace fs = std::filesystem;
@@ -61,8 +62,8 @@ Status set_up_practice(VaultServices& vault, VaultCommit& commit, keyfile::Creat
   if (commit.key_file() || holds_practice(catalog.folder)) {
     return Error{code::exists, std::string(message::kAlreadySetUp)};
   }
-  std::error_code ignored;  // a folder that cannot be made fails the next step
-  fs::create_directories(catalog.folder, ignored);
+  // A folder that cannot be made fails the next step.
+  (void)platform::create_private_folders(catalog.folder);
   if (auto marked = store::write_new_database_mark(catalog.folder); !marked) {
     return Error{code::other, message::catalog_not_created(marked.error().message)};
   }
