@@ -21,6 +21,7 @@
 // through the secure clipboard; installing updates; and the prompts of quick
 // unlock and of its password check, which wait for a system that offers
 // quick unlock.
+import { noteDocument } from "../practice/notes/note-document";
 import type { Practice } from "../practice/practice";
 import { openNote } from "./open-note";
 
@@ -41,9 +42,19 @@ export interface Upkeep {
   readonly backup: BackupWriter | null;
 }
 
+/** The outlines of the practice's session notes, for seeding which outlines new notes offer. */
+async function sessionNoteOutlines(practice: Practice): Promise<string[]> {
+  const notes = await practice.notes.opened();
+  return notes.filter((note) => note.kind === "note").map((note) => noteDocument(note.text)?.template ?? "");
+}
+
 export const programUpkeep: Upkeep = {
   attached: [],
-  unlocked: [],
+  unlocked: [
+    async (practice) => {
+      await practice.outlines.seedUse(() => sessionNoteOutlines(practice));
+    },
+  ],
   background: [],
   beforeLeave: [() => openNote.saveNow()],
   backup: null,

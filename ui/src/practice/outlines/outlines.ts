@@ -20,6 +20,8 @@ interface OwnOutlineRow {
   fields: string;
 }
 
+const HOLDS_SAMPLE = "SELECT 1 FROM clients WHERE demo = 1 LIMIT 1";
+
 const OWN = "SELECT id, name, kind, fields FROM note_templates ORDER BY created_at, id";
 
 function fromRow(row: OwnOutlineRow): Outline {
@@ -78,16 +80,25 @@ export class Outlines {
     this.scope.requireEditable();
     const outline = builtinOutline(id);
     if (outline === undefined || outline.kind !== "note") throw new FieldError("id", outlineTexts.notOffered);
-    let care: Record<string, unknown> = {};
-    try {
-      const parsed: unknown = JSON.parse(this.scope.current.care || "{}");
-      if (typeof parsed === "object" && parsed !== null && !Array.isArray(parsed)) care = parsed as Record<string, unknown>;
-    } catch {
-      // An unreadable value counts as the defaults; the new choice replaces it.
+    await this.storeCare({ templates_use: { ...this.templatesUse(), [id]: shown } });
+  }
+
+  /**
+   * Once, marks the built-in session-note outlines the practice already
+   * writes with as offered, so that an outline in use does not vanish from
+   * the picker of a practice older than the switch; choices already made
+   * stay. A practice still holding the sample waits until it is deleted,
+   * so the sample's notes seed nothing. Resolves with whether it seeded.
+   */
+  async seedUse(usedIds: () => Promise<Iterable<string>>): Promise<boolean> {
+    if (this.scope.inspection !== null || this.care()["templates_seeded"] === true) return false;
+    if ((await this.scope.db.all(HOLDS_SAMPLE)).length > 0) return false;
+    const seeded: Record<string, boolean> = {};
+    for (const id of [this.scope.current.note_template, ...(await usedIds())]) {
+      if (builtinOutline(id)?.kind === "note") seeded[id] = true;
     }
-    care["templates_use"] = { ...this.templatesUse(), [id]: shown };
-    await storeSettings(this.scope.db, { care: JSON.stringify(care) });
-    await this.scope.reload();
+    await this.storeCare({ templates_use: { ...seeded, ...this.templatesUse() }, templates_seeded: true });
+    return true;
   }
 
   /** An outline by id, built in or the user's own, or null. */
@@ -172,13 +183,24 @@ export class Outlines {
   }
 
   private templatesUse(): Record<string, boolean> {
+    const use = this.care()["templates_use"];
+    if (typeof use !== "object" || use === null) return {};
+    return Object.fromEntries(Object.entries(use).filter((entry): entry is [string, boolean] => typeof entry[1] === "boolean"));
+  }
+
+  /** The care settings; an unreadable value counts as the defaults. */
+  private care(): Record<string, unknown> {
     try {
-      const care: unknown = JSON.parse(this.scope.current.care || "{}");
-      const use = (care as { templates_use?: unknown }).templates_use;
-      if (typeof use !== "object" || use === null) return {};
-      return Object.fromEntries(Object.entries(use).filter((entry): entry is [string, boolean] => typeof entry[1] === "boolean"));
+      const parsed: unknown = JSON.parse(this.scope.current.care || "{}");
+      if (typeof parsed === "object" && parsed !== null && !Array.isArray(parsed)) return parsed as Record<string, unknown>;
     } catch {
-      return {};
+      // Falls through to the defaults; the next change replaces the value.
     }
+    return {};
+  }
+
+  private async storeCare(changes: Record<string, unknown>): Promise<void> {
+    await storeSettings(this.scope.db, { care: JSON.stringify({ ...this.care(), ...changes }) });
+    await this.scope.reload();
   }
 }

@@ -1,7 +1,9 @@
 // Outlines: the built-in set, what each practice is offered, and the user's
 // own outlines with their checks and their file.
 import { describe, expect, it } from "vitest";
-import { BUILTIN_OUTLINES, modeDefaultNoteOutline, offeredBuiltins, outlineLabel } from "../../../src/practice/outlines/offer";
+import { programUpkeep } from "../../../src/app/upkeep";
+import { noteText } from "../../../src/practice/notes/note-document";
+import { BUILTIN_OUTLINES, builtinOutline, modeDefaultNoteOutline, offeredBuiltins, outlineLabel } from "../../../src/practice/outlines/offer";
 import { LAW_FIELD_IDS } from "../../../src/practice/outlines/outline";
 import { outlineTexts } from "../../../src/practice/outlines/outline-check";
 import { outlineFileName } from "../../../src/practice/outlines/outline-file";
@@ -121,6 +123,33 @@ describe.skipIf(hostMissing)("own outlines", () => {
 
     await expect(practice.outlines.offerForNew("anamnesis", true)).rejects.toMatchObject({ field: "id" });
     expect(outlineLabel((await practice.outlines.outline("law"))!)).toBe("Podľa zákona (§ 14 zákona č. 242/2025 Z. z.)");
+  });
+
+  it("seeds the offer once from the outlines in use, keeping choices already made, and not while the sample is there", async () => {
+    const practice = await openPractice();
+    const client = await practice.clients.create({ first_name: "Jana", last_name: "Nová" });
+    const along = (id: string) => {
+      const outline = builtinOutline(id)!;
+      return noteText({ template: id, templateName: outline.name, fields: [{ id: "x", label: "X", value: "v" }], text: "" });
+    };
+    const note = { client_id: client.id, kind: "note" as const, date: "2026-12-10", finished: false };
+    await practice.notes.save({ ...note, text: along("psychodynamic") });
+    await practice.notes.save({ ...note, text: along("gestalt") });
+    await practice.notes.save({ ...note, text: "voľný text" });
+    await practice.outlines.offerForNew("gestalt", false);
+    const seed = () => programUpkeep.unlocked[0]!(practice);
+
+    await practice.db.run("UPDATE clients SET demo = 1 WHERE id = ?", [client.id]);
+    await seed();
+    expect(JSON.parse(practice.current.care)).toEqual({ templates_use: { gestalt: false } });
+
+    await practice.db.run("UPDATE clients SET demo = 0");
+    await seed();
+    const seeded = { templates_use: { psychodynamic: true, gestalt: false, law: true }, templates_seeded: true };
+    expect(JSON.parse(practice.current.care)).toEqual(seeded);
+    await practice.outlines.offerForNew("psychodynamic", false);
+    await seed();
+    expect(JSON.parse(practice.current.care).templates_use.psychodynamic).toBe(false);
   });
 
   it("refuses to change or delete a built-in outline, and resets the default when its own outline goes", async () => {
