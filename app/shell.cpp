@@ -112,6 +112,7 @@ Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
 
   auto config = load_app_config();
   if (!config) return config.error();
+  shell->placement_ = std::make_unique<GtkWindowPlacement>(*data_folder);
   shell->config_ = std::move(*config);
   auto key = new_launch_key();
   if (!key) return key.error();
@@ -257,7 +258,8 @@ void Shell::build_window(GtkApplication* application) {
   window_ = gtk_application_window_new(application);
   gtk_widget_set_name(window_, std::string(kMainWindowLabel).c_str());
   gtk_window_set_title(GTK_WINDOW(window_), config_.window.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window_), config_.window.width, config_.window.height);
+  placement_->attach(GTK_WINDOW(window_), {config_.window.width, config_.window.height,
+                                           config_.window.min_width, config_.window.min_height});
   GdkGeometry minimum{};
   minimum.min_width = config_.window.min_width;
   minimum.min_height = config_.window.min_height;

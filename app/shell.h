@@ -12,6 +12,7 @@
 #include "app_scheme.h"
 #include "gtk_dialogs.h"
 #include "gtk_window_focus.h"
+#include "gtk_window_placement.h"
 #include "hand_over_watch.h"
 #include "ipc_bridge.h"
 #include "main_thread.h"
@@ -80,6 +81,7 @@ class Shell {
   WebViewEvents events_{view_link_};
   GtkWindowFocus window_focus_{main_thread_};
   GtkDialogs* dialogs_ = nullptr;  // owned by the runtime
+  std::unique_ptr<GtkWindowPlacement> placement_;
   std::unique_ptr<CoreRuntime> runtime_;
   std::unique_ptr<AppScheme> app_scheme_;
   std::unique_ptr<IpcBridge> ipc_bridge_;
