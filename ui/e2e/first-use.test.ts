@@ -37,6 +37,13 @@ describe("first use in the real window", () => {
     expect(await testid(browser, "dialog-ok").getText()).toBe("Zahodiť");
     await testid(browser, "dialog-cancel").click();
     expect(await testid(browser, "client-first-name").getValue()).toBe("Mária");
+
+    // Leaving through the menu asks too, and staying keeps what was typed.
+    await testid(browser, "menu-overview").click();
+    await waitForScreen(browser, "dialog-ok");
+    expect(await testid(browser, "dialog-message").getText()).toBe("Čo ste do formulára napísali, sa neuloží.");
+    await testid(browser, "dialog-cancel").click();
+    expect(await testid(browser, "client-first-name").getValue()).toBe("Mária");
   });
 
   it("takes a birth date typed the Slovak way and shows it so after saving", async () => {

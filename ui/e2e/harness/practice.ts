@@ -90,6 +90,10 @@ export async function vaultStatus(browser: Browser): Promise<VaultStatus> {
 
 export async function screenshot(browser: Browser, name: string): Promise<void> {
   await mkdir(SCREENSHOTS, { recursive: true });
+  // The snapshot is of the last painted frame: let the latest change paint first.
+  await browser.execute(
+    () => new Promise<void>((painted) => requestAnimationFrame(() => requestAnimationFrame(() => painted()))),
+  );
   await browser.saveScreenshot(path.join(SCREENSHOTS, `${name}.png`));
 }
 

@@ -168,7 +168,7 @@ export class AppController {
     this.phase = "ready";
     const remembered = this.prefs.route;
     if (remembered !== null && sameRoute(this.nav.route, START_ROUTE) && this.facts.feature("controls.remember")) {
-      this.nav.go(remembered, true);
+      this.nav.show(remembered);
     }
     this.touch();
     this.startTimer();
@@ -309,7 +309,7 @@ export class AppController {
     if (showLockScreen) this.phase = "locked";
     // The note was saved above; after unlocking, its client's card offers to continue it.
     const route = this.nav.route;
-    if (route.name === "note") this.nav.go({ name: "client", id: route.clientId, tab: "notes" }, true);
+    if (route.name === "note") this.nav.show({ name: "client", id: route.clientId, tab: "notes" });
   }
 
   /** Esc twice: the screen is covered at once and stays covered until the lock is done. */

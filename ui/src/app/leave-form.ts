@@ -1,6 +1,7 @@
 // Leaving a form that holds typed data: the user is asked first, so that a
 // click on "Zrušiť" never throws away what was written.
 import type { Dialogs } from "./dialogs.svelte";
+import type { Navigator } from "./navigator.svelte";
 
 export const leaveFormTexts = {
   title: "Zahodiť rozpísané údaje?",
@@ -13,4 +14,13 @@ export const leaveFormTexts = {
 export function mayLeaveForm(dialogs: Dialogs, typed: boolean): Promise<boolean> {
   if (!typed) return Promise.resolve(true);
   return dialogs.ask({ ...leaveFormTexts, danger: true });
+}
+
+/**
+ * Makes a move away from the screen (the menu, a link, back) ask as the
+ * form's own "Zrušiť" does, while `typed` holds. Returns the release, which
+ * the form also calls before it closes itself after saving or cancelling.
+ */
+export function askBeforeLeaving(nav: Navigator, dialogs: Dialogs, typed: () => boolean): () => void {
+  return nav.holdLeave(() => mayLeaveForm(dialogs, typed()));
 }

@@ -4,6 +4,8 @@ import { resolveRoute, sameRoute, START_ROUTE, type Route } from "./routes";
 
 const HISTORY_LIMIT = 50;
 
+type LeaveGuard = () => Promise<boolean>;
+
 export interface NavigatorHooks {
   facts(): PracticeFacts;
   /** Called after every move, with the screen now shown. */
@@ -16,7 +18,30 @@ export class Navigator {
 
   constructor(private readonly hooks: NavigatorHooks) {}
 
+  /** A screen holding typed data asks before the user moves away from it. */
+  private leaveGuard: LeaveGuard | null = null;
+
+  /**
+   * While `guard` is held, a move the user asks for (the menu, a link, back)
+   * waits for it and happens only when it agrees. Returns the release.
+   */
+  holdLeave(guard: LeaveGuard): () => void {
+    this.leaveGuard = guard;
+    return () => {
+      if (this.leaveGuard === guard) this.leaveGuard = null;
+    };
+  }
+
   go(requested: Route, fromHistory = false): void {
+    const route = resolveRoute(requested, this.hooks.facts());
+    this.leave(route, () => this.show(route, fromHistory));
+  }
+
+  /**
+   * A move the program makes (after an unlock, at a lock), which no screen
+   * holds back: the screen it leaves keeps or saves its own data.
+   */
+  show(requested: Route, fromHistory = true): void {
     const route = resolveRoute(requested, this.hooks.facts());
     if (!fromHistory && !sameRoute(route, this.route)) {
       this.history = [...this.history, this.route].slice(-HISTORY_LIMIT);
@@ -29,8 +54,24 @@ export class Navigator {
   back(): void {
     const previous = this.history.at(-1);
     if (previous === undefined) return;
-    this.history = this.history.slice(0, -1);
-    this.go(previous, true);
+    this.leave(resolveRoute(previous, this.hooks.facts()), () => {
+      this.history = this.history.slice(0, -1);
+      this.show(previous);
+    });
+  }
+
+  private leave(route: Route, move: () => void): void {
+    const guard = this.leaveGuard;
+    if (guard === null || sameRoute(route, this.route)) {
+      move();
+      return;
+    }
+    void guard().then((agreed) => {
+      // A lock or another move may have come first; then this one is stale.
+      if (!agreed || this.leaveGuard !== guard) return;
+      this.leaveGuard = null;
+      move();
+    });
   }
 
   backOr(fallback: Route): void {

@@ -33,6 +33,37 @@ describe("navigation guards", () => {
     expect(resolveRoute(requested, facts)).toEqual(shown);
   });
 
+  it("lets a screen holding typed data hold back the user's moves, not the program's", async () => {
+    const nav = new Navigator({ facts: () => PRIVATE, moved: () => {} });
+    nav.go({ name: "clients" });
+    nav.go({ name: "client", id: "c1" });
+    let answer = false;
+    const asked: string[] = [];
+    const release = nav.holdLeave(async () => {
+      asked.push(nav.route.name);
+      return answer;
+    });
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+    nav.go({ name: "overview" });
+    nav.back();
+    await settle();
+    expect(asked).toEqual(["client", "client"]);
+    expect(nav.route).toEqual({ name: "client", id: "c1" });
+    expect(nav.history).toEqual([{ name: "calendar" }, { name: "clients" }]);
+
+    nav.go({ name: "client", id: "c1" }); // where it already is: nothing to ask
+    nav.show({ name: "clients" }); // a lock or an unlock moves regardless
+    expect(asked).toHaveLength(2);
+    expect(nav.route).toEqual({ name: "clients" });
+
+    answer = true;
+    nav.go({ name: "overview" });
+    await settle();
+    expect(nav.route).toEqual({ name: "overview" });
+    release();
+  });
+
   it("keeps the last fifty screens and does nothing going back from the first", () => {
     const moves: Route[] = [];
     const nav = new Navigator({ facts: () => PRIVATE, moved: (route) => moves.push(route) });
