@@ -26,6 +26,7 @@ import { allJournalEntries, journalEntries, type JournalListEntry } from "./jour
 import { Completeness } from "./completeness/completeness";
 import { Imports } from "./imports";
 import { Notes } from "./notes/notes";
+import { modeDefaultNoteOutline } from "./outlines/offer";
 import { Outlines } from "./outlines/outlines";
 import { setMode } from "./practice-mode";
 import type { PracticeScope } from "./scope";
@@ -47,6 +48,9 @@ export interface Inspection {
 
 // Resetting the program's settings leaves the lock at 55 minutes, not at the default of 10.
 const RESET_LOCK_MINUTES = 55;
+
+// The settings that decide the roles, and so which note outlines are offered.
+const OUTLINE_DECIDING: readonly (keyof Settings)[] = ["profession", "disciplines", "profile"];
 
 export class Practice implements PracticeScope {
   readonly sealed: SealedValues;
@@ -170,6 +174,15 @@ export class Practice implements PracticeScope {
   /** Saves what the user edited in the settings, after every check. */
   async saveSettings(changes: SettingsChanges): Promise<void> {
     await storeSettings(this.db, checkUserSettings(changes, this.mode, this.inspection !== null));
+    await this.reload();
+    if (OUTLINE_DECIDING.some((key) => key in changes)) await this.refitNoteOutline();
+  }
+
+  /** A default note outline the new roles no longer offer gives way to the mode's own. */
+  private async refitNoteOutline(): Promise<void> {
+    const stored = this.record.note_template;
+    if (stored === "" || (await this.outlines.defaultNoteOutline()) === stored) return;
+    await storeSettings(this.db, { note_template: modeDefaultNoteOutline({ mode: this.mode, roles: this.roleList, coachingOnly: this.coach }) });
     await this.reload();
   }
 
