@@ -5,6 +5,8 @@ import { displayPhone } from "../../practice/clients/contact";
 import type { GuardianRow } from "../../practice/clients/guardians";
 
 export interface GuardianDraft {
+  /** Empty for a guardian not stored yet. */
+  id: string;
   title_before: string;
   first_name: string;
   last_name: string;
@@ -32,7 +34,7 @@ export interface ClientDraft {
 }
 
 export function emptyGuardian(): GuardianDraft {
-  return { title_before: "", first_name: "", last_name: "", title_after: "", relation: "", phone: "", email: "", reminders: false, conflict: false, conflict_note: "" };
+  return { id: "", title_before: "", first_name: "", last_name: "", title_after: "", relation: "", phone: "", email: "", reminders: false, conflict: false, conflict_note: "" };
 }
 
 export function clientDraft(client: ClientRow | null, guardians: readonly GuardianRow[]): ClientDraft {
@@ -48,6 +50,7 @@ export function clientDraft(client: ClientRow | null, guardians: readonly Guardi
     informed_on: client?.informed_on ?? "",
     reminders: client?.reminders === 1,
     guardians: guardians.map((guardian) => ({
+      id: guardian.id,
       title_before: guardian.title_before,
       first_name: guardian.first_name,
       last_name: guardian.last_name,

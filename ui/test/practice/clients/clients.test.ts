@@ -129,6 +129,33 @@ describe.skipIf(hostMissing)("clients", () => {
     ]);
   });
 
+  it("keeps a conflict of interest with its guardian when the other one is removed, and ends it with its guardian", async () => {
+    const { practice } = await openPractice();
+    const base = { first_name: "Peter", last_name: "Malý", birth_date: "2012-05-01" };
+    const child = await practice.clients.create({
+      ...base,
+      guardians: [
+        { first_name: "Jana", last_name: "Malá" },
+        { first_name: "Ján", last_name: "Malý", conflict: true, conflict_note: "spor" },
+      ],
+    });
+    const [jana, jan] = await practice.clients.guardians(child.id);
+    await practice.clients.update(child.id, { ...base, guardians: [{ ...jan!, reminders: jan!.reminders === 1, conflict: true }] });
+    const moved = await practice.clients.guardians(child.id);
+    expect(moved.map((g) => [g.id, g.position, g.first_name, g.conflict])).toEqual([[jan!.id, 1, "Ján", 1]]);
+    expect(moved[0]!.created_at).toBe(jan!.created_at);
+
+    await practice.clients.update(child.id, { ...base, guardians: [{ first_name: "Jana", last_name: "Malá" }] });
+    expect((await practice.clients.guardians(child.id)).map((g) => [g.first_name, g.conflict, g.id === jana!.id])).toEqual([["Jana", 0, false]]);
+    expect(await practice.db.all("SELECT action, detail FROM journal WHERE client_id = ? ORDER BY id", [child.id])).toEqual([
+      { action: "guardian.conflict", detail: "2. zástupca: spor" },
+      { action: "client.create", detail: "" },
+      { action: "client.update", detail: "" },
+      { action: "guardian.conflict-end", detail: "1. zástupca: spor" },
+      { action: "client.update", detail: "" },
+    ]);
+  });
+
   it("completes guardian 1 of older records from the legacy name at open", async () => {
     const { practice } = await openPractice();
     const client = await practice.clients.create({ first_name: "Eva", last_name: "Mladá" });
