@@ -72,6 +72,8 @@ export class NoteEditor {
   hasDraft = $state(false);
 
   private stored = $state.raw<{ text: string; date: string } | null>(null);
+  /** The profession a structured note was written in; the editor shows no choice of it but keeps it. */
+  private discipline: NoteDocument["discipline"] = undefined;
   private cancelAutosave: (() => void) | null = null;
   private queue: Promise<unknown> = Promise.resolve();
   private appointmentId: string | null = null;
@@ -160,6 +162,7 @@ export class NoteEditor {
   private showText(text: string, date: string): void {
     this.date = date;
     const document = noteDocument(text);
+    this.discipline = document?.discipline;
     if (document === null) {
       this.outlineId = "";
       this.outlineName = "";
@@ -192,6 +195,7 @@ export class NoteEditor {
       fields: this.parts.map((part) => ({ id: part.id, label: part.label, value: part.value, ...(part.required ? { required: true } : {}) })),
       text: this.text,
       ...(this.asksPsychotherapy && this.notPsychotherapy ? { psychotherapy: false } : {}),
+      ...(this.discipline === undefined ? {} : { discipline: this.discipline }),
     };
     return noteText(document);
   }
