@@ -21,6 +21,7 @@ import { Clients } from "./clients/clients";
 import { completeGuardianRows } from "./clients/guardians";
 import { checkJournal, type JournalCheck } from "./journal/check";
 import { chainLegacyJournal } from "./journal/legacy-chain";
+import { sealJournal } from "./journal/seal";
 import { journalCsv } from "./journal/journal-csv";
 import { allJournalEntries, journalEntries, type JournalListEntry } from "./journal/listing";
 import { Completeness } from "./completeness/completeness";
@@ -242,7 +243,10 @@ export class Practice implements PracticeScope {
    */
   async log(action: string, clientId: string | null, detail: string, db: Connection = this.db): Promise<void> {
     if (action === "security.unlock_failed" && !this.record.security_log) return;
-    await appendJournal(db, { at: this.stamp(), action, clientId, detail });
+    await transaction(db, async (tx) => {
+      await appendJournal(tx, { at: this.stamp(), action, clientId, detail });
+      await sealJournal(tx, this.sealed);
+    });
   }
 
   /** A client's journal entries newest first, or the practice's newest. */
@@ -257,7 +261,12 @@ export class Practice implements PracticeScope {
 
   /** Walks the hash chain and says whether, and from which entry, the journal was changed. */
   journalCheck(): Promise<JournalCheck> {
-    return checkJournal(this.db);
+    return checkJournal(this.db, this.sealed);
+  }
+
+  /** Seals the journal as it stands: after a check found it whole, so entries written while locked are covered too. */
+  renewJournalSeal(): Promise<void> {
+    return sealJournal(this.db, this.sealed);
   }
 
   // --- key generations
