@@ -1,6 +1,6 @@
 // The screen shown in the ready practice and the way back to earlier ones.
 import type { PracticeFacts } from "./practice-facts";
-import { resolveRoute, sameRoute, START_ROUTE, type Route } from "./routes";
+import { sameRoute, shownRoute, START_ROUTE, type Route, type RouteName } from "./routes";
 
 const HISTORY_LIMIT = 50;
 
@@ -8,6 +8,8 @@ export interface NavigatorHooks {
   facts(): PracticeFacts;
   /** Called after every move, with the screen now shown. */
   moved(route: Route): void;
+  /** The screens the program has; by default those it has so far. */
+  readonly built?: ReadonlySet<RouteName>;
 }
 
 export class Navigator {
@@ -17,7 +19,7 @@ export class Navigator {
   constructor(private readonly hooks: NavigatorHooks) {}
 
   go(requested: Route, fromHistory = false): void {
-    const route = resolveRoute(requested, this.hooks.facts());
+    const route = shownRoute(requested, this.hooks.facts(), this.hooks.built);
     if (!fromHistory && !sameRoute(route, this.route)) {
       this.history = [...this.history, this.route].slice(-HISTORY_LIMIT);
     }

@@ -234,6 +234,16 @@ export class NoteEditor {
     });
   }
 
+  /**
+   * Keeps what was typed, then runs `work` in the same turn: a lock that runs
+   * here cannot come between the save and anything typed after it.
+   */
+  autosaveThen<T>(work: () => Promise<T>): Promise<T> {
+    const done = this.autosave().then(work);
+    this.queue = done.catch(() => undefined);
+    return done;
+  }
+
   /** Ctrl+S: saves the note; a finished one only with a reason. */
   save(): Promise<void> {
     this.cancelAutosave?.();

@@ -39,6 +39,8 @@ export interface Upkeep {
   readonly beforeLeave: readonly UpkeepStep[];
   /** null: the program cannot write backups yet, so the daily backup does nothing. */
   readonly backup: BackupWriter | null;
+  /** Runs the lock itself right after a last save of the note being edited. */
+  readonly saveThen: <T>(work: () => Promise<T>) => Promise<T>;
 }
 
 export const programUpkeep: Upkeep = {
@@ -47,4 +49,5 @@ export const programUpkeep: Upkeep = {
   background: [],
   beforeLeave: [() => openNote.saveNow()],
   backup: null,
+  saveThen: (work) => openNote.saveThen(work),
 };
