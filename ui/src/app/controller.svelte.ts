@@ -335,7 +335,8 @@ export class AppController {
     try {
       const check = await practice.journalCheck();
       if (check.ok) {
-        await practice.renewJournalSeal();
+        // The seal is the program's own bookkeeping: no reason for another backup.
+        await this.backup.uncounted(practice, () => practice.renewJournalSeal());
         return;
       }
       const [last] = await practice.db.all<{ detail: string }>(

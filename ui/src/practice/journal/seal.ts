@@ -21,8 +21,7 @@ export interface JournalHead {
 }
 
 export const journalSealTexts = {
-  cut: (sealed: number, total: number) =>
-    `Denník úkonov je porušený – chýbajú najnovšie záznamy (bolo ich ${sealed}, je ich ${total}).`,
+  cut: (sealed: number) => `Denník úkonov je porušený – chýbajú najnovšie záznamy (bolo ich aspoň ${sealed}).`,
   head: "Denník úkonov je porušený – najnovšie záznamy boli zmenené mimo programu.",
   marker: "Denník úkonov je porušený – chýba značka, že staršie záznamy sú zreťazené.",
   unreadable: "Denník úkonov je porušený – jeho pečať sa nedá overiť.",
@@ -60,7 +59,7 @@ async function storedSeal(db: Connection, sealed: SealedValues): Promise<StoredS
 
 /** What the journal's first `total` entries and the marker say against the seal; null when they agree. */
 async function disagreement(db: Connection, stored: JournalHead, total: number): Promise<string | null> {
-  if (stored.count > total) return journalSealTexts.cut(stored.count, total);
+  if (stored.count > total) return journalSealTexts.cut(stored.count);
   if (stored.count > 0) {
     const [nth] = await db.all<{ hash: string }>(NTH_HASH, [stored.count - 1]);
     if (nth?.hash !== stored.head) return journalSealTexts.head;
@@ -79,7 +78,10 @@ export async function sealJournal(db: Connection, sealed: SealedValues): Promise
   const stored = await storedSeal(db, sealed);
   if (stored.kind === "unreadable") return;
   const head = await currentHead(db);
-  if (stored.kind === "open" && (await disagreement(db, stored.head, head.count)) !== null) return;
+  if (stored.kind === "open") {
+    if (sameHead(stored.head, head)) return;
+    if ((await disagreement(db, stored.head, head.count)) !== null) return;
+  }
   let value: string;
   try {
     value = await sealed.seal(db, PRACTICE_OWNER, "practice", RECORD_ID, JSON.stringify(head));
@@ -103,6 +105,8 @@ export async function checkJournalSeal(db: Connection, sealed: SealedValues, tot
   if (stored.kind === "unreadable") return journalSealTexts.unreadable;
   return stored.kind === "open" ? disagreement(db, stored.head, total) : null;
 }
+
+const sameHead = (a: JournalHead, b: JournalHead) => a.count === b.count && a.head === b.head && a.chained === b.chained;
 
 function parseHead(text: string): JournalHead {
   const parsed: unknown = JSON.parse(text);

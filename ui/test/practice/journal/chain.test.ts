@@ -107,8 +107,8 @@ describe.skipIf(hostMissing)("journal check", () => {
 
   // The chain that is left after these is whole; only the practice's seal knows better.
   const sealBreaks: [name: string, sql: string, summary: string][] = [
-    ["the newest two entries deleted", "DELETE FROM journal WHERE id >= $3", journalSealTexts.cut(4, 2)],
-    ["the newest entry deleted", "DELETE FROM journal WHERE id = $4", journalSealTexts.cut(4, 3)],
+    ["the newest two entries deleted", "DELETE FROM journal WHERE id >= $3", journalSealTexts.cut(4)],
+    ["the newest entry deleted", "DELETE FROM journal WHERE id = $4", journalSealTexts.cut(4)],
     ["the chaining marker deleted", "DELETE FROM settings WHERE key = 'journal_chained'", journalSealTexts.marker],
     ["the seal replaced by other bytes", "UPDATE settings SET value = 'AAAA' || substr(value, 5) WHERE key = 'journal_seal'", journalSealTexts.unreadable],
   ];
@@ -140,7 +140,7 @@ describe.skipIf(hostMissing)("journal check", () => {
     expect(await practice.journalCheck()).toMatchObject({ ok: true, total: 6 });
     await practice.renewJournalSeal();
     await practice.db.exec("DELETE FROM journal WHERE id = (SELECT max(id) FROM journal)");
-    expect(await practice.journalCheck()).toMatchObject({ ok: false, summary: journalSealTexts.cut(6, 5) });
+    expect(await practice.journalCheck()).toMatchObject({ ok: false, summary: journalSealTexts.cut(6) });
   });
 
   it("stays intact when a client is deleted, and reports an empty journal", async () => {
