@@ -83,6 +83,8 @@ export class NoteEditor {
     private readonly ports: EditorPorts,
     readonly clientId: string,
     kind: NoteKind,
+    /** A new session note written once for the client and the partner. */
+    private readonly joint = false,
   ) {
     this.kind = kind;
   }
@@ -334,7 +336,7 @@ export class NoteEditor {
   private async store(finished: boolean, extra: { reason?: string; close?: { incomplete: string } } = {}): Promise<void> {
     const text = this.composed();
     const id = await this.practice.notes.save({
-      ...(this.noteId === null ? {} : { id: this.noteId }),
+      ...(this.noteId === null ? (this.joint ? { joint: true } : {}) : { id: this.noteId }),
       client_id: this.clientId,
       appointment_id: this.appointmentId,
       kind: this.kind,

@@ -13,8 +13,8 @@ export type Route =
   | { readonly name: "clients"; readonly create?: boolean }
   | { readonly name: "groups" | "book" | "tasks" | "library" | "evupp" }
   | { readonly name: "client"; readonly id: string; readonly tab?: ClientTab }
-  /** A note by its id, or a new note of a kind. */
-  | { readonly name: "note"; readonly clientId: string; readonly noteId?: string; readonly kind?: NoteKind }
+  /** A note by its id, or a new note of a kind; `joint`: a new session note for the client and the partner. */
+  | { readonly name: "note"; readonly clientId: string; readonly noteId?: string; readonly kind?: NoteKind; readonly joint?: boolean }
   | { readonly name: "group"; readonly id: string }
   | { readonly name: "search"; readonly query: string }
   | { readonly name: "settings"; readonly pane: string; readonly section?: string };
