@@ -18,7 +18,7 @@ const bodyText = (browser: Browser) => browser.execute(() => document.body.inner
 async function openCommandBar(browser: Browser, query: string): Promise<void> {
   await browser.keys(["Control", "k"]);
   await waitForScreen(browser, "command-input");
-  await testid(browser, "command-input").setValue(query);
+  if (query !== "") await testid(browser, "command-input").setValue(query);
 }
 
 const resultLabels = (browser: Browser) => browser.$$("[data-testid=command-result]").map((entry) => entry.getText());
@@ -36,6 +36,10 @@ describe("the shell in the real window", () => {
     browser = (await startProgram(inject("display"))).browser;
     await browser.setWindowSize(1280, 800);
     await setUpPractice(browser, PASSWORD);
+  });
+
+  it("opens on the client list while the calendar is still to come, and adds the clients", async () => {
+    await waitForScreen(browser, "no-clients");
     for (const [first, last, phone] of CLIENTS) await addClient(browser, first, last, phone);
   });
 
@@ -170,7 +174,9 @@ describe("the shell in the real window", () => {
     await waitForScreen(browser, "note-editor");
     await testid(browser, "note-part-content").click();
     await testid(browser, "note-part-content").setValue("Rozhovor pred panikou.");
-    await browser.keys(["Escape", "Escape"]);
+    // Two presses, each released: the second within 600 ms of the first.
+    await browser.keys(["Escape"]);
+    await browser.keys(["Escape"]);
     await waitForScreen(browser, "lock-screen");
     await unlock(browser, PASSWORD);
     await waitForScreen(browser, "client-card");

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { AppController, controllerTexts } from "../../src/app/controller.svelte";
 import { securityTexts, setLockMinutes, setStrict, trustedShares } from "../../src/app/security-settings";
 import { failedAttemptsText } from "../../src/app/unlock-report";
+import { NoteEditor } from "../../src/app/note-editor.svelte";
 import { openNote } from "../../src/app/open-note";
 import { programUpkeep } from "../../src/app/upkeep";
 import { journalSealTexts } from "../../src/practice/journal/seal";
@@ -209,6 +210,28 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     }
     expect(order).toEqual(["deferred true", "note saved", "last save true", "after lock false"]);
     expect(controller.deferred.waiting).toEqual([]);
+  });
+
+  it("saves a note being typed in a real editor and locks, when the panic key comes from its field", async () => {
+    const { controller } = await rig();
+    await setUp(controller);
+    const practice = controller.requirePractice();
+    const client = await practice.clients.create({ first_name: "Jana", last_name: "Nová" });
+    controller.nav.go({ name: "note", clientId: client.id, kind: "note" });
+    const editor = new NoteEditor(practice, { ask: async () => true, askText: async () => null, schedule: () => () => undefined }, client.id, "note");
+    await editor.load(null);
+    openNote.register(editor);
+    try {
+      editor.parts.find((part) => part.id === "content")!.value = "Rozhovor pred panikou.";
+      editor.edited();
+      await controller.panic();
+    } finally {
+      openNote.unregister(editor);
+    }
+    expect([controller.phase, controller.nav.route]).toEqual(["locked", { name: "client", id: client.id, tab: "notes" }]);
+    await controller.unlock(PASSWORD);
+    const [note] = await controller.requirePractice().notes.texts(client.id);
+    expect(note?.text).toContain("Rozhovor pred panikou.");
   });
 
   it("retries a compaction left pending, and clears the mark only after it", async () => {
