@@ -2,6 +2,7 @@
 import { describe, expect, it } from "vitest";
 import { backupDue } from "../../src/app/daily-backup";
 import { passwordAge } from "../../src/app/password-age";
+import { layoutOf } from "../../src/app/layout";
 import { ShellKeys, type KeyPress } from "../../src/app/shell-keys";
 import { failedAttemptsText } from "../../src/app/unlock-report";
 import { checkNewPassword, quizPositions, wordMatches } from "../../src/app/vault-input";
@@ -137,5 +138,18 @@ describe("texts and checks of the vault screens", () => {
   it("asks for distinct positions", () => {
     const draws = [4, 4, 0, 11, 7];
     expect(quizPositions(12, 3, () => draws.shift()!)).toEqual([1, 5, 12]);
+  });
+});
+
+describe("layout", () => {
+  it.each([
+    [1280, 800, 100, { narrow: false, short: false }],
+    [1280, 800, 140, { narrow: true, short: true }],
+    [1200, 700, 100, { narrow: true, short: true }],
+    [1700, 1050, 140, { narrow: false, short: false }],
+    [1680, 980, 140, { narrow: true, short: true }],
+    [1600, 990, 140, { narrow: true, short: false }],
+  ])("%i×%i at %i %%", (width, height, font, layout) => {
+    expect(layoutOf(width, height, font)).toEqual(layout);
   });
 });
