@@ -209,7 +209,9 @@ describe("first use in the real window", () => {
     await openSettings(browser, "appearance");
     await browser.$('[data-testid=font-size] input[value="140"]').click();
     await openSettings(browser, "security");
-    expect(await testid(browser, "settings-pane-picker").isDisplayed()).toBe(true);
+    // The narrow layout moves the main menu above the screen; the panes stay reachable, as a list where there is room, else as a drop-down list.
+    const panesShown = [await testid(browser, "settings-panes").isDisplayed(), await testid(browser, "settings-pane-picker").isDisplayed()];
+    expect(panesShown).toContain(true);
     await waitForScreen(browser, "section-password");
     expect(await cutOff(browser)).toEqual([]);
     await screenshot(browser, "first-use-settings-140");

@@ -51,6 +51,18 @@ export class Backend {
     await this.call("catalog_add", { name });
   }
 
+  async catalogRemove(id: string): Promise<void> {
+    await this.call("catalog_remove", { id });
+  }
+
+  async catalogDelete(id: string): Promise<void> {
+    await this.call("catalog_delete", { id });
+  }
+
+  async dbCompact(): Promise<void> {
+    await this.call("db_compact", {});
+  }
+
   async vaultStatus(): Promise<VaultStatus> {
     return (await this.call("vault_status", {})) as VaultStatus;
   }

@@ -8,11 +8,15 @@ import type { Clock } from "../practice/ports";
 import { Practice } from "../practice/practice";
 import { SETTINGS_DEFAULTS, type Settings } from "../practice/settings/defaults";
 import { Backend, type CatalogItem } from "./backend";
+import { withRecent } from "./client-view";
+import { CommandRegistry } from "./command-bar";
 import { DailyBackup } from "./daily-backup";
 import { Desktop } from "./desktop";
+import { DeferredActions, type Undoable } from "./deferred.svelte";
 import { Dialogs } from "./dialogs.svelte";
 import { Navigator } from "./navigator.svelte";
 import { Notices } from "./notices.svelte";
+import { Overlays } from "./overlays.svelte";
 import { passwordAge } from "./password-age";
 import { securityTexts } from "./security-settings";
 import type { ControllerPorts, LookStore, QuickUnlock } from "./ports";
@@ -20,6 +24,8 @@ import { factsOf, type PracticeFacts } from "./practice-facts";
 import { rememberedForm, sameRoute, START_ROUTE, type Route } from "./routes";
 import { DEFAULT_PREFS, lookPart, parseLook, parsePrefs, type UiPrefs } from "./ui-prefs";
 import { failedAttemptsSince, failedAttemptsText, UNLOCK_FAILED, UNLOCK_FAILED_DETAIL } from "./unlock-report";
+import { UpcomingSession } from "./upcoming-session";
+import { WaitingSources } from "./waiting-items";
 import type { Upkeep, UpkeepStep } from "./upkeep";
 
 export type Phase = "loading" | "second" | "setup" | "locked" | "ready" | "error";
@@ -33,6 +39,13 @@ export const controllerTexts = {
   outsideProgram: withPlatformNames("Talvoris beží len ako program vo Windows."),
   passwordCheck: "Pre istotu zadajte dnes heslo, aby ste ho nezabudli.",
   noteNotSaved: "Rozpísaný zápis sa nepodarilo uložiť – kartotéka ostáva otvorená.",
+  startOverDone: "Začatie s novým heslom sa dokončilo – staré záznamy sú odložené.",
+  startOverPending: (reason: string) =>
+    `Začatie s novým heslom sa nedokončilo – skúsi sa znova pri ďalšom odomknutí. (${reason})`,
+  deleteCatalogTitle: "Zmazať kartotéku?",
+  deleteCatalogText: (name: string) =>
+    `Kartotéka „${name}“ sa zmaže aj so všetkými záznamami, prílohami a zálohami v tomto počítači. Nedá sa to vrátiť.`,
+  deleteCatalogOk: "Zmazať kartotéku",
 };
 
 export const TICK_MS = 5000;
@@ -40,6 +53,8 @@ const BACKGROUND_MS = 300_000;
 const MINUTE_MS = 60_000;
 
 const FAILED_ATTEMPTS_NOTICE = "failed-attempts";
+const JOURNAL_NOTICE = "journal-check";
+const UPCOMING_NOTICE = "upcoming-session";
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
@@ -62,6 +77,10 @@ export class AppController {
   hidden = $state(false);
   /** Client names in lists show only as initials; locking turns it off. */
   discreet = $state(false);
+  /** A lock is under way: the screen takes no input until it is done. */
+  lockingNow = $state(false);
+  /** Grows with every change of the data that screens show: they reload. */
+  dataRevision = $state(0);
 
   lockAt = 0;
   readonly backup: DailyBackup;
@@ -69,6 +88,12 @@ export class AppController {
   readonly nav: Navigator;
   readonly dialogs = new Dialogs();
   readonly notices = new Notices();
+  readonly overlays = new Overlays();
+  /** What other parts of the program add to the command bar. */
+  readonly commands = new CommandRegistry();
+  /** What other parts of the program add to the list of waiting items ("Upozornenia"). */
+  readonly waiting = new WaitingSources();
+  readonly deferred: DeferredActions;
   readonly backend: Backend | null;
   readonly desktop: Desktop;
 
@@ -82,6 +107,7 @@ export class AppController {
   private lastBackground = 0;
   private backgroundRunning = false;
   private reportedFailuresUpTo = 0;
+  private readonly upcoming = new UpcomingSession();
 
   constructor(ports: ControllerPorts) {
     this.backend = ports.call === null ? null : new Backend(ports.call);
@@ -103,10 +129,22 @@ export class AppController {
       { notices: this.notices, dialogs: this.dialogs, secureClipboard: () => this.facts.feature("security.clipboard") },
     );
     this.nav = new Navigator({ facts: () => this.facts, moved: (route) => this.moved(route) });
+    this.deferred = new DeferredActions({
+      later: ports.later,
+      enabled: () => this.facts.feature("controls.undo"),
+      ask: (question) => this.dialogs.ask(question),
+      notify: (text, level) => this.notices.notify(text, level),
+      changed: () => this.changed(),
+    });
   }
 
   get facts(): PracticeFacts {
     return factsOf(this.settings);
+  }
+
+  /** The practice may only be read: an inspection runs. Every screen offers no changes then. */
+  get readOnly(): boolean {
+    return this.facts.readOnly;
   }
 
   // --- start
@@ -164,18 +202,36 @@ export class AppController {
   async enter(unlocked: boolean): Promise<void> {
     if (this.practice === null) await this.attach();
     this.unlocked = unlocked;
+    if (unlocked) await this.completePending(this.requirePractice());
     await this.reloadSettings();
     this.phase = "ready";
-    const remembered = this.prefs.route;
-    if (remembered !== null && sameRoute(this.nav.route, START_ROUTE) && this.facts.feature("controls.remember")) {
-      this.nav.show(remembered);
+    // The start screen, or the one remembered from last time; either passes the rules of what may be shown.
+    if (sameRoute(this.nav.route, START_ROUTE)) {
+      const remembered = this.facts.feature("controls.remember") ? this.prefs.route : null;
+      this.nav.show(remembered ?? START_ROUTE);
     }
     this.touch();
     this.startTimer();
     this.lastBackground = this.clock.now().getTime();
     if (!unlocked) return;
     await this.dailyBackup();
+    await this.compactRetry();
     await this.runSteps(this.upkeep.unlocked, this.requirePractice());
+  }
+
+  /** The calendar and contacts without the password, where the database opens without it (not in strict mode). */
+  async enterWithoutPassword(): Promise<void> {
+    if (this.needsPassword || this.phase !== "locked") return;
+    await this.enter(false);
+  }
+
+  /** Finishes a start over with a new password that an interruption left half done. */
+  private async completePending(practice: Practice): Promise<void> {
+    try {
+      if (await practice.completePending()) this.notices.notify(controllerTexts.startOverDone);
+    } catch (error) {
+      this.notices.notify(controllerTexts.startOverPending(messageOf(error)), "warn");
+    }
   }
 
   // --- setting up
@@ -210,6 +266,7 @@ export class AppController {
     await this.enter(true);
     await this.bookkeep({ password_at: this.today(), password_later: 0 });
     await this.reportFailedAttempts();
+    await this.reportJournalCheck();
   }
 
   /** The forgotten-password path: the recovery secret unlocks and `password` becomes the new password. */
@@ -267,6 +324,31 @@ export class AppController {
     if (failed.count > 0) this.notices.notify(failedAttemptsText(failed.count), "warn", FAILED_ATTEMPTS_NOTICE);
   }
 
+  /**
+   * The journal's integrity, told after a password unlock. A whole journal
+   * is sealed as it stands, entries written while locked included; a broken
+   * one is journalled (once for the same finding) before it is shown.
+   */
+  private async reportJournalCheck(): Promise<void> {
+    const practice = this.requirePractice();
+    this.notices.withdraw(JOURNAL_NOTICE);
+    try {
+      const check = await practice.journalCheck();
+      if (check.ok) {
+        // The seal is the program's own bookkeeping: no reason for another backup.
+        await this.backup.uncounted(practice, () => practice.renewJournalSeal());
+        return;
+      }
+      const [last] = await practice.db.all<{ detail: string }>(
+        "SELECT detail FROM journal WHERE action = 'journal.broken' ORDER BY id DESC LIMIT 1",
+      );
+      if (last?.detail !== check.summary) await practice.log("journal.broken", null, check.summary);
+      this.notices.notify(check.summary, "error", JOURNAL_NOTICE);
+    } catch (error) {
+      this.notices.notify(messageOf(error), "error", JOURNAL_NOTICE);
+    }
+  }
+
   // --- activity and locking
 
   /** Every user action: the inactivity lock moves away. */
@@ -289,16 +371,22 @@ export class AppController {
 
   private async runLock(showLockScreen: boolean): Promise<void> {
     this.dialogs.cancelAll();
+    this.overlays.close();
     this.discreet = false;
     this.notices.withdraw(FAILED_ATTEMPTS_NOTICE);
-    const practice = this.practice;
-    if (practice !== null) await this.runSteps(this.upkeep.beforeLeave, practice);
-    if (this.unlocked) await this.dailyBackup(false, true);
+    // Nothing can be typed from here on: what the last save keeps is all there is.
+    this.lockingNow = true;
     try {
-      await this.requireBackend().vaultLock();
+      await this.deferred.flush();
+      const practice = this.practice;
+      if (practice !== null) await this.runSteps(this.upkeep.beforeLeave, practice);
+      if (this.unlocked) await this.dailyBackup(false, true);
+      await this.upkeep.saveThen(() => this.requireBackend().vaultLock());
     } catch (error) {
       this.notices.notify(messageOf(error), "error");
       return;
+    } finally {
+      this.lockingNow = false;
     }
     this.unlocked = false;
     this.passwordCheck = null;
@@ -341,11 +429,24 @@ export class AppController {
         work.push(this.lock());
       }
     }
+    if (this.phase === "ready" && this.practice !== null && this.facts.feature("controls.notify")) {
+      work.push(this.announceUpcoming(this.practice, now));
+    }
     if (this.practice !== null && now.getTime() - this.lastBackground > BACKGROUND_MS) {
       this.lastBackground = now.getTime();
       work.push(this.runBackground(this.practice));
     }
     await Promise.all(work);
+  }
+
+  private async announceUpcoming(practice: Practice, now: Date): Promise<void> {
+    try {
+      const meeting = practice.words.session === "stretnutie";
+      const text = await this.upcoming.check(practice.db, now, meeting);
+      if (text !== null) this.notices.notify(text, "info", UPCOMING_NOTICE);
+    } catch (error) {
+      this.notices.notify(messageOf(error), "error");
+    }
   }
 
   private async runBackground(practice: Practice): Promise<void> {
@@ -367,6 +468,30 @@ export class AppController {
     return this.backup.run(practice, force, onlyIfChanged);
   }
 
+  /**
+   * Compacts the database. The pending mark is written first and cleared only
+   * after success, so that an interrupted compaction is retried.
+   */
+  compact(): Promise<void> {
+    const practice = this.requirePractice();
+    return this.backup.lock.run(async () => {
+      await practice.writeSettings({ db_compact_pending: true });
+      await this.requireBackend().dbCompact();
+      await practice.writeSettings({ db_compact_pending: false });
+    });
+  }
+
+  /** Retries a compaction that an interruption left pending; a failure waits for the next try. */
+  async compactRetry(): Promise<void> {
+    if (this.practice === null || !this.settings.db_compact_pending) return;
+    try {
+      await this.compact();
+    } catch (error) {
+      this.notices.notify(messageOf(error), "error");
+    }
+    await this.reloadSettings();
+  }
+
   // --- catalogues
 
   async switchCatalog(id: string): Promise<void> {
@@ -382,7 +507,32 @@ export class AppController {
     await this.restartAfterCatalogChange();
   }
 
+  /** Withdraws a catalogue that was added but never used. */
+  async removeCatalog(id: string): Promise<void> {
+    const active = this.catalog?.id === id;
+    if (active && !(await this.leaveCatalog())) return;
+    await this.requireBackend().catalogRemove(id);
+    if (active) await this.restartAfterCatalogChange();
+    else await this.loadCatalogs();
+  }
+
+  /** Deletes the open catalogue with all its data, after the user confirms it; only while unlocked. */
+  async deleteCatalog(): Promise<void> {
+    const catalog = this.catalog;
+    if (catalog === null) return;
+    const sure = await this.dialogs.ask({
+      title: controllerTexts.deleteCatalogTitle,
+      text: controllerTexts.deleteCatalogText(catalog.name),
+      ok: controllerTexts.deleteCatalogOk,
+      danger: true,
+    });
+    if (!sure || !(await this.leaveCatalog())) return;
+    await this.requireBackend().catalogDelete(catalog.id);
+    await this.restartAfterCatalogChange();
+  }
+
   private async leaveCatalog(): Promise<boolean> {
+    await this.deferred.flush();
     const practice = this.practice;
     if (practice === null) return true;
     try {
@@ -444,6 +594,16 @@ export class AppController {
 
   // --- helpers for screens
 
+  /** Queues a deletion (or another change that can be taken back) under the undo bar. */
+  undoable(action: Undoable): Promise<void> {
+    return this.deferred.queue(action);
+  }
+
+  /** The data changed: screens that show it reload. */
+  changed(): void {
+    this.dataRevision += 1;
+  }
+
   today(): string {
     return localDate(this.clock.now());
   }
@@ -464,6 +624,12 @@ export class AppController {
 
   private moved(route: Route): void {
     this.touch();
+    this.overlays.close();
+    if (route.name === "client" && this.practice !== null && this.prefs.recent[0] !== route.id) {
+      void this.setPrefs({ recent: withRecent(this.prefs.recent, route.id) }).catch((error: unknown) =>
+        this.notices.notify(messageOf(error), "error"),
+      );
+    }
     const remembered = rememberedForm(route);
     if (remembered === null || this.practice === null || !this.facts.feature("controls.remember")) return;
     if (this.prefs.route !== null && sameRoute(this.prefs.route, remembered)) return;

@@ -2,7 +2,7 @@
 // first nine items Alt+1 … Alt+9; Alt+0 is always Settings.
 import { byMode, modeWords } from "./mode-words";
 import type { PracticeFacts } from "./practice-facts";
-import type { Route, RouteName } from "./routes";
+import { BUILT_SCREENS, type Route, type RouteName } from "./routes";
 
 export interface MenuItem {
   readonly label: string;
@@ -46,6 +46,13 @@ export function mainMenu(facts: PracticeFacts): MenuGroup[] {
     { label: byMode(facts.mode, ["Práca s klientmi", "Práca so žiakmi", "Práca s deťmi"]), items: work },
     { label: papersLabel, items: papers },
   ].filter((group) => group.items.length > 0);
+}
+
+/** The menu as shown: items of screens the program does not have yet stay hidden, and so do groups left empty. */
+export function shownMenu(menu: readonly MenuGroup[], built: ReadonlySet<RouteName> = BUILT_SCREENS): MenuGroup[] {
+  return menu
+    .map((group) => ({ ...group, items: group.items.filter((entry) => built.has(entry.route.name)) }))
+    .filter((group) => group.items.length > 0);
 }
 
 /** The item Alt+digit opens: 1 … 9 the menu in order, 0 Settings. */

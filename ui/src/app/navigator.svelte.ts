@@ -1,6 +1,6 @@
 // The screen shown in the ready practice and the way back to earlier ones.
 import type { PracticeFacts } from "./practice-facts";
-import { resolveRoute, sameRoute, START_ROUTE, type Route } from "./routes";
+import { sameRoute, shownRoute, START_ROUTE, type Route, type RouteName } from "./routes";
 
 const HISTORY_LIMIT = 50;
 
@@ -10,6 +10,8 @@ export interface NavigatorHooks {
   facts(): PracticeFacts;
   /** Called after every move, with the screen now shown. */
   moved(route: Route): void;
+  /** The screens the program has; by default those it has so far. */
+  readonly built?: ReadonlySet<RouteName>;
 }
 
 export class Navigator {
@@ -33,7 +35,7 @@ export class Navigator {
   }
 
   go(requested: Route, fromHistory = false): void {
-    const route = resolveRoute(requested, this.hooks.facts());
+    const route = shownRoute(requested, this.hooks.facts(), this.hooks.built);
     this.leave(route, () => this.show(route, fromHistory));
   }
 
@@ -42,7 +44,7 @@ export class Navigator {
    * holds back: the screen it leaves keeps or saves its own data.
    */
   show(requested: Route, fromHistory = true): void {
-    const route = resolveRoute(requested, this.hooks.facts());
+    const route = shownRoute(requested, this.hooks.facts(), this.hooks.built);
     if (!fromHistory && !sameRoute(route, this.route)) {
       this.history = [...this.history, this.route].slice(-HISTORY_LIMIT);
     }
@@ -54,7 +56,7 @@ export class Navigator {
   back(): void {
     const previous = this.history.at(-1);
     if (previous === undefined) return;
-    this.leave(resolveRoute(previous, this.hooks.facts()), () => {
+    this.leave(shownRoute(previous, this.hooks.facts(), this.hooks.built), () => {
       this.history = this.history.slice(0, -1);
       this.show(previous);
     });

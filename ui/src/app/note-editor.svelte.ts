@@ -72,6 +72,8 @@ export class NoteEditor {
   hasDraft = $state(false);
 
   private stored = $state.raw<{ text: string; date: string } | null>(null);
+  /** The profession a structured note was written in; the editor shows no choice of it but keeps it. */
+  private discipline: NoteDocument["discipline"] = undefined;
   private cancelAutosave: (() => void) | null = null;
   private queue: Promise<unknown> = Promise.resolve();
   private appointmentId: string | null = null;
@@ -81,6 +83,8 @@ export class NoteEditor {
     private readonly ports: EditorPorts,
     readonly clientId: string,
     kind: NoteKind,
+    /** A new session note written once for the client and the partner. */
+    private readonly joint = false,
   ) {
     this.kind = kind;
   }
@@ -160,6 +164,7 @@ export class NoteEditor {
   private showText(text: string, date: string): void {
     this.date = date;
     const document = noteDocument(text);
+    this.discipline = document?.discipline;
     if (document === null) {
       this.outlineId = "";
       this.outlineName = "";
@@ -192,6 +197,7 @@ export class NoteEditor {
       fields: this.parts.map((part) => ({ id: part.id, label: part.label, value: part.value, ...(part.required ? { required: true } : {}) })),
       text: this.text,
       ...(this.asksPsychotherapy && this.notPsychotherapy ? { psychotherapy: false } : {}),
+      ...(this.discipline === undefined ? {} : { discipline: this.discipline }),
     };
     return noteText(document);
   }
@@ -228,6 +234,16 @@ export class NoteEditor {
       }
       await this.store(false);
     });
+  }
+
+  /**
+   * Keeps what was typed, then runs `work` in the same turn: a lock that runs
+   * here cannot come between the save and anything typed after it.
+   */
+  autosaveThen<T>(work: () => Promise<T>): Promise<T> {
+    const done = this.autosave().then(work);
+    this.queue = done.catch(() => undefined);
+    return done;
   }
 
   /** Ctrl+S: saves the note; a finished one only with a reason. */
@@ -320,7 +336,7 @@ export class NoteEditor {
   private async store(finished: boolean, extra: { reason?: string; close?: { incomplete: string } } = {}): Promise<void> {
     const text = this.composed();
     const id = await this.practice.notes.save({
-      ...(this.noteId === null ? {} : { id: this.noteId }),
+      ...(this.noteId === null ? (this.joint ? { joint: true } : {}) : { id: this.noteId }),
       client_id: this.clientId,
       appointment_id: this.appointmentId,
       kind: this.kind,

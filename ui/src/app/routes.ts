@@ -8,11 +8,13 @@ import { normalizePane } from "./settings-panes";
 export type ClientTab = "notes" | "appointments" | "info" | "case";
 
 export type Route =
-  | { readonly name: "calendar" | "clients" | "invoices" | "centerInvoices" | "overview" | "requests" }
+  | { readonly name: "calendar" | "invoices" | "centerInvoices" | "overview" | "requests" }
+  /** `create`: the list opens with the form for a new client. */
+  | { readonly name: "clients"; readonly create?: boolean }
   | { readonly name: "groups" | "book" | "tasks" | "library" | "evupp" }
   | { readonly name: "client"; readonly id: string; readonly tab?: ClientTab }
-  /** A note by its id, or a new note of a kind. */
-  | { readonly name: "note"; readonly clientId: string; readonly noteId?: string; readonly kind?: NoteKind }
+  /** A note by its id, or a new note of a kind; `joint`: a new session note for the client and the partner. */
+  | { readonly name: "note"; readonly clientId: string; readonly noteId?: string; readonly kind?: NoteKind; readonly joint?: boolean }
   | { readonly name: "group"; readonly id: string }
   | { readonly name: "search"; readonly query: string }
   | { readonly name: "settings"; readonly pane: string; readonly section?: string };
@@ -20,6 +22,15 @@ export type Route =
 export type RouteName = Route["name"];
 
 export const START_ROUTE: Route = { name: "calendar" };
+
+/**
+ * The screens the program has so far. A screen not among them is never
+ * shown: going there opens the client list, and its menu item stays hidden.
+ * A screen joins by its name here and its component in RouteView.
+ */
+export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>(["clients", "client", "note", "overview", "settings"]);
+
+const CLIENTS: Route = { name: "clients" };
 
 const OVERVIEW: Route = { name: "overview" };
 const CALENDAR: Route = { name: "calendar" };
@@ -36,6 +47,12 @@ export function resolveRoute(route: Route, facts: PracticeFacts): Route {
   if (name === "invoices" && !facts.feature("money.invoices")) return CALENDAR;
   if (name === "requests" && !facts.feature("calendar.requests")) return CALENDAR;
   return route;
+}
+
+/** The screen the program shows for a requested one: by the rules above, and among the screens it has. */
+export function shownRoute(route: Route, facts: PracticeFacts, built: ReadonlySet<RouteName> = BUILT_SCREENS): Route {
+  const resolved = resolveRoute(route, facts);
+  return built.has(resolved.name) ? resolved : CLIENTS;
 }
 
 export function sameRoute(a: Route, b: Route): boolean {
@@ -86,5 +103,5 @@ export function rememberedForm(route: Route): Route | null {
   if (route.name === "client") return { name: "client", id: route.id };
   if (route.name === "note") return { name: "client", id: route.clientId };
   if (route.name === "group") return { name: "groups" };
-  return REMEMBERED.has(route.name) ? route : null;
+  return REMEMBERED.has(route.name) ? ({ name: route.name } as Route) : null;
 }

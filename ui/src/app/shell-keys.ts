@@ -1,12 +1,19 @@
 // The keyboard of the ready practice. While the user types in a field only
-// shortcuts with Ctrl or Alt work; while a dialog is open none of these do.
-// Esc twice within 600 ms hides the screen and locks.
+// shortcuts with Ctrl or Alt (and F1) work; while a dialog is open only the
+// command bar and help. Esc twice within 600 ms hides the screen and locks,
+// also from inside a field: the first Esc there still does its usual job.
 
 export type ShellAction =
   | { readonly kind: "lock" }
   | { readonly kind: "panic" }
   | { readonly kind: "back" }
   | { readonly kind: "discreet" }
+  | { readonly kind: "palette" }
+  | { readonly kind: "help" }
+  | { readonly kind: "keyMap" }
+  | { readonly kind: "focusSearch" }
+  | { readonly kind: "newAppointment" }
+  | { readonly kind: "newClient" }
   | { readonly kind: "menu"; readonly digit: number };
 
 export interface KeyPress {
@@ -23,6 +30,8 @@ export interface KeyPress {
   readonly at: number;
   readonly inField: boolean;
   readonly dialogOpen: boolean;
+  /** A part of the screen took the key for itself (a menu, a preview, the end of full-screen writing). */
+  readonly handled?: boolean;
 }
 
 export const PANIC_WINDOW_MS = 600;
@@ -34,14 +43,13 @@ export class ShellKeys {
   press(press: KeyPress, panicOn: boolean): ShellAction | null {
     if (press.dialogOpen) {
       this.reset();
-      return null;
+      return dialogAction(press);
     }
-    if (press.key !== "Escape") this.lastEscape = null;
+    if (press.key === "Escape") return this.escape(press, panicOn);
+    this.lastEscape = null;
     const modified = modifiedAction(press);
     if (modified !== null || press.inField) return modified;
-    if (press.key === "Backspace" && !press.altKey && !press.ctrlKey && !press.shiftKey && !press.metaKey) return { kind: "back" };
-    if (press.key === "Escape" && panicOn && !press.repeat) return this.escape(press.at);
-    return null;
+    return plainAction(press);
   }
 
   /** Something took the Esc key for itself (a menu, a preview): the count starts again. */
@@ -49,24 +57,52 @@ export class ShellKeys {
     this.lastEscape = null;
   }
 
-  private escape(at: number): ShellAction | null {
-    if (this.lastEscape !== null && at - this.lastEscape <= PANIC_WINDOW_MS) {
+  private escape(press: KeyPress, panicOn: boolean): ShellAction | null {
+    // A held key neither counts nor breaks the count.
+    if (press.repeat) return null;
+    if (!panicOn || press.handled === true) {
+      this.reset();
+      return null;
+    }
+    if (this.lastEscape !== null && press.at - this.lastEscape <= PANIC_WINDOW_MS) {
       this.lastEscape = null;
       return { kind: "panic" };
     }
-    this.lastEscape = at;
+    this.lastEscape = press.at;
     return null;
   }
 }
 
+const noModifier = (press: KeyPress) => !press.altKey && !press.ctrlKey && !press.metaKey;
+
+function dialogAction(press: KeyPress): ShellAction | null {
+  const action = modifiedAction(press) ?? (press.key === "F1" ? { kind: "help" as const } : null);
+  return action?.kind === "palette" || action?.kind === "help" ? action : null;
+}
+
 function modifiedAction(press: KeyPress): ShellAction | null {
   if (press.metaKey) return null;
-  if (press.ctrlKey && !press.altKey && !press.shiftKey && press.key.toLowerCase() === "l") return { kind: "lock" };
-  if (press.ctrlKey && !press.altKey && press.shiftKey && press.key.toLowerCase() === "d") return { kind: "discreet" };
+  if (press.key === "F1" && !press.altKey && !press.ctrlKey) return { kind: "help" };
+  const key = press.key.toLowerCase();
+  if (press.ctrlKey && !press.altKey && !press.shiftKey) {
+    if (key === "l") return { kind: "lock" };
+    if (key === "k") return { kind: "palette" };
+  }
+  if (press.ctrlKey && !press.altKey && press.shiftKey && key === "d") return { kind: "discreet" };
   if (press.altKey && !press.ctrlKey && !press.shiftKey) {
     if (press.key === "ArrowLeft") return { kind: "back" };
+    if (press.code === "KeyN" || key === "n") return { kind: "newAppointment" };
+    if (press.code === "KeyK" || key === "k") return { kind: "newClient" };
     const digit = /^Digit(\d)$/.exec(press.code)?.[1] ?? /^\d$/.exec(press.key)?.[0];
     if (digit !== undefined) return { kind: "menu", digit: Number(digit) };
   }
+  return null;
+}
+
+function plainAction(press: KeyPress): ShellAction | null {
+  if (!noModifier(press)) return null;
+  if (press.key === "Backspace" && !press.shiftKey) return { kind: "back" };
+  if (press.key === "/") return { kind: "focusSearch" };
+  if (press.key === "?") return { kind: "keyMap" };
   return null;
 }

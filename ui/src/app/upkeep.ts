@@ -4,23 +4,18 @@
 // Steps not yet part of the program, by the point they plug into:
 // - attached: purging expired recordings; the online service client; the
 //   centre's objects; refreshing this computer's device description.
-// - unlocked (after the daily backup): finishing an interrupted start over
-//   with a new password; retrying a pending compaction; file-store upkeep;
-//   booking requests; the update check; duty reminders.
+// - unlocked (after the daily backup): file-store upkeep; booking requests;
+//   the update check; duty reminders.
 // - background, every five minutes: booking requests; the update check; duty
 //   and retention reminders; synchronisation; the practice-mode reminder;
 //   shared centre cases; queued feedback.
 // - beforeLeave, before a lock or a catalogue switch: waiting for a running
-//   data replacement (synchronisation, restore); carrying out deferred
-//   actions.
+//   data replacement (synchronisation, restore).
 // - backup: building and writing the backup archive; clearing raw copies;
 //   mirror copies; the online upload; the monthly restore test.
-// Also still to come, outside these points: the journal integrity check
-// reported after an unlock; the upcoming-session notice on the timer;
-// opening the calendar without the password; deleting a catalogue; copying
-// through the secure clipboard; installing updates; and the prompts of quick
-// unlock and of its password check, which wait for a system that offers
-// quick unlock.
+// Also still to come, outside these points: installing updates; and the
+// prompts of quick unlock and of its password check, which wait for a system
+// that offers quick unlock.
 import { noteDocument } from "../practice/notes/note-document";
 import type { Practice } from "../practice/practice";
 import { openNote } from "./open-note";
@@ -40,6 +35,8 @@ export interface Upkeep {
   readonly beforeLeave: readonly UpkeepStep[];
   /** null: the program cannot write backups yet, so the daily backup does nothing. */
   readonly backup: BackupWriter | null;
+  /** Runs the lock itself right after a last save of the note being edited. */
+  readonly saveThen: <T>(work: () => Promise<T>) => Promise<T>;
 }
 
 /** The outlines of the practice's session notes, for seeding which outlines new notes offer. */
@@ -58,4 +55,5 @@ export const programUpkeep: Upkeep = {
   background: [],
   beforeLeave: [() => openNote.saveNow()],
   backup: null,
+  saveThen: (work) => openNote.saveThen(work),
 };

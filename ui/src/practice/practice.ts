@@ -21,11 +21,13 @@ import { Clients } from "./clients/clients";
 import { completeGuardianRows } from "./clients/guardians";
 import { checkJournal, type JournalCheck } from "./journal/check";
 import { chainLegacyJournal } from "./journal/legacy-chain";
+import { sealJournal } from "./journal/seal";
 import { journalCsv } from "./journal/journal-csv";
 import { allJournalEntries, journalEntries, type JournalListEntry } from "./journal/listing";
 import { Completeness } from "./completeness/completeness";
 import { Imports } from "./imports";
 import { Notes } from "./notes/notes";
+import { modeDefaultNoteOutline } from "./outlines/offer";
 import { Outlines } from "./outlines/outlines";
 import { setMode } from "./practice-mode";
 import type { PracticeScope } from "./scope";
@@ -47,6 +49,9 @@ export interface Inspection {
 
 // Resetting the program's settings leaves the lock at 55 minutes, not at the default of 10.
 const RESET_LOCK_MINUTES = 55;
+
+// The settings that decide the roles, and so which note outlines are offered.
+const OUTLINE_DECIDING: readonly (keyof Settings)[] = ["profession", "disciplines", "profile"];
 
 export class Practice implements PracticeScope {
   readonly sealed: SealedValues;
@@ -171,6 +176,15 @@ export class Practice implements PracticeScope {
   async saveSettings(changes: SettingsChanges): Promise<void> {
     await storeSettings(this.db, checkUserSettings(changes, this.mode, this.inspection !== null));
     await this.reload();
+    if (OUTLINE_DECIDING.some((key) => key in changes)) await this.refitNoteOutline();
+  }
+
+  /** A default note outline the new roles no longer offer gives way to the mode's own. */
+  private async refitNoteOutline(): Promise<void> {
+    const stored = this.record.note_template;
+    if (stored === "" || (await this.outlines.defaultNoteOutline()) === stored) return;
+    await storeSettings(this.db, { note_template: modeDefaultNoteOutline({ mode: this.mode, roles: this.roleList, coachingOnly: this.coach }) });
+    await this.reload();
   }
 
   /** Writes settings the program itself keeps; only the IČO and the lock time are checked. */
@@ -229,7 +243,10 @@ export class Practice implements PracticeScope {
    */
   async log(action: string, clientId: string | null, detail: string, db: Connection = this.db): Promise<void> {
     if (action === "security.unlock_failed" && !this.record.security_log) return;
-    await appendJournal(db, { at: this.stamp(), action, clientId, detail });
+    await transaction(db, async (tx) => {
+      await appendJournal(tx, { at: this.stamp(), action, clientId, detail });
+      await sealJournal(tx, this.sealed);
+    });
   }
 
   /** A client's journal entries newest first, or the practice's newest. */
@@ -244,7 +261,12 @@ export class Practice implements PracticeScope {
 
   /** Walks the hash chain and says whether, and from which entry, the journal was changed. */
   journalCheck(): Promise<JournalCheck> {
-    return checkJournal(this.db);
+    return checkJournal(this.db, this.sealed);
+  }
+
+  /** Seals the journal as it stands: after a check found it whole, so entries written while locked are covered too. */
+  renewJournalSeal(): Promise<void> {
+    return sealJournal(this.db, this.sealed);
   }
 
   // --- key generations

@@ -2,7 +2,10 @@ import { describe, expect, it } from "vitest";
 import { AppController, controllerTexts } from "../../src/app/controller.svelte";
 import { securityTexts, setLockMinutes, setStrict, trustedShares } from "../../src/app/security-settings";
 import { failedAttemptsText } from "../../src/app/unlock-report";
+import { NoteEditor } from "../../src/app/note-editor.svelte";
+import { openNote } from "../../src/app/open-note";
 import { programUpkeep } from "../../src/app/upkeep";
+import { journalSealTexts } from "../../src/practice/journal/seal";
 import { UserError } from "../../src/core/errors";
 import type { VaultStatus } from "../../src/practice/ports";
 import { SCHEMA_VERSION } from "../../src/practice/schema/migrations";
@@ -151,6 +154,119 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     expect(controller.nav.route).toEqual({ name: "client", id: client.id, tab: "notes" });
     await controller.unlock(PASSWORD);
     expect(controller.nav.route).toEqual({ name: "client", id: client.id, tab: "notes" });
+  });
+
+  it("reports a journal cut off while locked at the next unlock, journals it once, and never seals over it", async () => {
+    const { host, controller } = await rig();
+    await setUp(controller);
+    const practice = controller.requirePractice();
+    for (const detail of ["a", "b", "c"]) await practice.log("client.update", null, detail);
+    await controller.lock();
+    await host.invoke("db_exec", { sql: "DELETE FROM journal WHERE id IN (SELECT id FROM journal ORDER BY id DESC LIMIT 2)" });
+    await controller.unlock(PASSWORD);
+    const summary = journalSealTexts.cut(3);
+    expect(controller.notices.list.map((notice) => [notice.text, notice.level])).toEqual([[summary, "error"]]);
+    await controller.lock();
+    await controller.unlock(PASSWORD);
+    const broken = await host.invoke("db_all", { sql: "SELECT detail FROM journal WHERE action = 'journal.broken'", params: [] });
+    expect(broken).toEqual([{ detail: summary }]);
+    expect((await controller.requirePractice().journalCheck()).summary).toBe(summary);
+  });
+
+  it("seals entries written while locked once the unlock finds the journal whole", async () => {
+    const { host, controller } = await rig();
+    await setUp(controller);
+    await controller.requirePractice().log("client.update", null, "pred zamknutím");
+    await controller.lock();
+    await controller.unlock("nesprávne heslo").catch(() => undefined);
+    await controller.unlock(PASSWORD);
+    expect(controller.notices.list.map((notice) => notice.text)).toEqual([failedAttemptsText(1)]);
+    await host.invoke("db_exec", { sql: "DELETE FROM journal WHERE action = 'security.unlock_failed'" });
+    expect((await controller.requirePractice().journalCheck()).ok).toBe(false);
+  });
+
+  it("carries out deferred actions and saves the open note before the vault locks, in that order", async () => {
+    const { host, controller } = await rig();
+    await setUp(controller);
+    const order: string[] = [];
+    const unlockedNow = async () => (await status(host)).unlocked;
+    await controller.undoable({ key: "úloha:1", done: "Úloha je zmazaná.", run: async () => void order.push(`deferred ${await unlockedNow()}`) });
+    const note = {
+      autosave: async () => void order.push("note saved"),
+      autosaveThen: async <T>(work: () => Promise<T>) => {
+        order.push(`last save ${await unlockedNow()}`);
+        const result = await work();
+        order.push(`after lock ${await unlockedNow()}`);
+        return result;
+      },
+    };
+    openNote.register(note);
+    try {
+      const declined = controller.dialogs.askText({ label: "Dôvod opravy" });
+      await controller.lock();
+      expect(await declined).toBeNull();
+    } finally {
+      openNote.unregister(note);
+    }
+    expect(order).toEqual(["deferred true", "note saved", "last save true", "after lock false"]);
+    expect(controller.deferred.waiting).toEqual([]);
+  });
+
+  it("saves a note being typed in a real editor and locks, when the panic key comes from its field", async () => {
+    const { controller } = await rig();
+    await setUp(controller);
+    const practice = controller.requirePractice();
+    const client = await practice.clients.create({ first_name: "Jana", last_name: "Nová" });
+    controller.nav.go({ name: "note", clientId: client.id, kind: "note" });
+    const editor = new NoteEditor(practice, { ask: async () => true, askText: async () => null, schedule: () => () => undefined }, client.id, "note");
+    await editor.load(null);
+    openNote.register(editor);
+    try {
+      editor.parts.find((part) => part.id === "content")!.value = "Rozhovor pred panikou.";
+      editor.edited();
+      await controller.panic();
+    } finally {
+      openNote.unregister(editor);
+    }
+    expect([controller.phase, controller.nav.route]).toEqual(["locked", { name: "client", id: client.id, tab: "notes" }]);
+    await controller.unlock(PASSWORD);
+    const [note] = await controller.requirePractice().notes.texts(client.id);
+    expect(note?.text).toContain("Rozhovor pred panikou.");
+  });
+
+  it("retries a compaction left pending, and clears the mark only after it", async () => {
+    const { controller } = await rig();
+    await setUp(controller);
+    await controller.requirePractice().writeSettings({ db_compact_pending: true });
+    await controller.lock();
+    await controller.unlock(PASSWORD);
+    expect(controller.settings.db_compact_pending).toBe(false);
+  });
+
+  it("announces a session starting within ten minutes once, with the feature on", async () => {
+    const { controller, clock } = await rig();
+    await setUp(controller);
+    const practice = controller.requirePractice();
+    await practice.setFeature("controls.notify", true);
+    await controller.reloadSettings();
+    const client = await practice.clients.create({ first_name: "Jana", last_name: "Nová" });
+    await practice.db.run(
+      "INSERT INTO appointments (id, client_id, start, minutes, status, place, created_at) VALUES ('A1', ?, '2026-12-13T09:07', 50, 'planned', 'online', '2026-12-01T08:00')",
+      [client.id],
+    );
+    clock.advanceMinutes(1);
+    await controller.tick();
+    clock.advanceMinutes(1);
+    await controller.tick();
+    expect(controller.notices.list.map((notice) => notice.text)).toEqual(["O 6 min sedenie (online)."]);
+  });
+
+  it("opens the calendar and contacts without the password outside strict mode, with the records locked", async () => {
+    const { controller } = await rig();
+    await setUp(controller);
+    await controller.lock();
+    await controller.enterWithoutPassword();
+    expect([controller.phase, controller.unlocked]).toEqual(["ready", false]);
   });
 
   it("makes one lock-time backup a day while nothing changes", async () => {

@@ -66,7 +66,7 @@ describe("navigation guards", () => {
 
   it("keeps the last fifty screens and does nothing going back from the first", () => {
     const moves: Route[] = [];
-    const nav = new Navigator({ facts: () => PRIVATE, moved: (route) => moves.push(route) });
+    const nav = new Navigator({ facts: () => PRIVATE, moved: (route) => moves.push(route), built: new Set(["calendar", "search"]) });
     nav.back();
     expect(nav.route).toEqual({ name: "calendar" });
     for (let i = 0; i < 51; i += 1) nav.go({ name: "search", query: String(i) });
@@ -80,8 +80,19 @@ describe("navigation guards", () => {
     expect(nav.history).toHaveLength(49);
   });
 
+  it("opens the client list in place of a screen the program does not have yet, and the screen once it has it", () => {
+    const without = new Navigator({ facts: () => PRIVATE, moved: () => undefined, built: new Set(["clients", "overview"]) });
+    without.go({ name: "calendar" });
+    without.go({ name: "invoices" });
+    expect([without.route, without.history]).toEqual([{ name: "clients" }, [{ name: "calendar" }]]);
+    const withCalendar = new Navigator({ facts: () => PRIVATE, moved: () => undefined, built: new Set(["clients", "calendar"]) });
+    withCalendar.go({ name: "clients" });
+    withCalendar.go({ name: "calendar" });
+    expect([withCalendar.route, withCalendar.history]).toEqual([{ name: "calendar" }, [{ name: "calendar" }, { name: "clients" }]]);
+  });
+
   it("goes to a given screen when there is nothing to go back to", () => {
-    const nav = new Navigator({ facts: () => PRIVATE, moved: () => undefined });
+    const nav = new Navigator({ facts: () => PRIVATE, moved: () => undefined, built: new Set(["overview", "tasks", "calendar"]) });
     nav.backOr({ name: "overview" });
     expect([nav.route, nav.history]).toEqual([{ name: "overview" }, []]);
     nav.go({ name: "tasks" });

@@ -5,6 +5,7 @@
 import { describe, expect, it } from "vitest";
 import type { Question, TextQuestion } from "../../src/app/dialogs.svelte";
 import { AUTOSAVE_MS, NoteEditor } from "../../src/app/note-editor.svelte";
+import { noteText } from "../../src/practice/notes/note-document";
 import { noteTexts } from "../../src/practice/notes/note-rows";
 import { Practice } from "../../src/practice/practice";
 import { hostMissing } from "../host";
@@ -68,6 +69,26 @@ describe.skipIf(hostMissing)("note editor", () => {
     expect(note).toMatchObject({ finished: 0, date: "2026-12-13" });
     expect(JSON.parse(note!.text)).toMatchObject({ template: "law", fields: expect.arrayContaining([expect.objectContaining({ id: "content", value: "Rozhovor o škole." })]) });
     expect(editor.parts).toEqual([]);
+  });
+
+  it("keeps the profession a structured note was written in when it saves the note again", async () => {
+    const { practice, client, timer, open } = await setUp();
+    const text = noteText({
+      template: "law",
+      templateName: "Zápis zo sedenia",
+      fields: [{ id: "content", label: "Obsah", value: "Prvé sedenie." }],
+      text: "",
+      discipline: "logoped",
+    });
+    const noteId = await practice.notes.save({ client_id: client.id, kind: "note", date: "2026-12-12", text, finished: false });
+    const editor = open();
+    await editor.load(noteId);
+    editor.parts[0]!.value = "Prvé sedenie, doplnené.";
+    editor.edited();
+    timer.work!();
+    await editor.close();
+    const [stored] = await practice.notes.texts(client.id);
+    expect(JSON.parse(stored!.text)).toMatchObject({ discipline: "logoped", fields: [{ value: "Prvé sedenie, doplnené." }] });
   });
 
   it("finishes knowingly with a comment, keeps corrections in a draft, and saves them with a reason", async () => {

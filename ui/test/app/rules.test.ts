@@ -2,6 +2,7 @@
 import { describe, expect, it } from "vitest";
 import { backupDue } from "../../src/app/daily-backup";
 import { passwordAge } from "../../src/app/password-age";
+import { layoutOf } from "../../src/app/layout";
 import { ShellKeys, type KeyPress } from "../../src/app/shell-keys";
 import { failedAttemptsText } from "../../src/app/unlock-report";
 import { checkNewPassword, quizPositions, wordMatches } from "../../src/app/vault-input";
@@ -63,7 +64,20 @@ describe("shell keys", () => {
     { case: "a held Esc", presses: [press("Escape", 0), press("Escape", 30, { repeat: true })], last: null },
     { case: "another key between", presses: [press("Escape", 0), press("a", 100), press("Escape", 200)], last: null },
     { case: "a dialog open", presses: [press("Escape", 0), press("Escape", 100, { dialogOpen: true })], last: null },
-    { case: "Esc in a field", presses: [press("Escape", 0, { inField: true }), press("Escape", 100, { inField: true })], last: null },
+    { case: "Esc twice in a field", presses: [press("Escape", 0, { inField: true }), press("Escape", 100, { inField: true })], last: "panic" },
+    { case: "Esc in a field, then outside", presses: [press("Escape", 0, { inField: true }), press("Escape", 500)], last: "panic" },
+    { case: "a held Esc, then Esc", presses: [press("Escape", 0), press("Escape", 30, { repeat: true }), press("Escape", 400)], last: "panic" },
+    { case: "Esc that ends full-screen writing", presses: [press("Escape", 0, { handled: true }), press("Escape", 100)], last: null },
+    { case: "F11 between", presses: [press("Escape", 0), press("F11", 100), press("Escape", 200)], last: null },
+    { case: "Ctrl+K in a field", presses: [press("k", 0, { ctrlKey: true, inField: true })], last: "palette" },
+    { case: "Ctrl+K over a dialog", presses: [press("k", 0, { ctrlKey: true, dialogOpen: true })], last: "palette" },
+    { case: "F1 over a dialog", presses: [press("F1", 0, { dialogOpen: true })], last: "help" },
+    { case: "Ctrl+L over a dialog", presses: [press("l", 0, { ctrlKey: true, dialogOpen: true })], last: null },
+    { case: "Alt+N", presses: [press("n", 0, { altKey: true, code: "KeyN" })], last: "newAppointment" },
+    { case: "Alt+K in a field", presses: [press("k", 0, { altKey: true, code: "KeyK", inField: true })], last: "newClient" },
+    { case: "/ outside fields", presses: [press("/", 0)], last: "focusSearch" },
+    { case: "/ in a field", presses: [press("/", 0, { inField: true })], last: null },
+    { case: "? outside fields", presses: [press("?", 0, { shiftKey: true })], last: "keyMap" },
     { case: "Ctrl+L in a field", presses: [press("l", 0, { ctrlKey: true, inField: true })], last: "lock" },
     { case: "Backspace outside fields", presses: [press("Backspace", 0)], last: "back" },
     { case: "Backspace in a field", presses: [press("Backspace", 0, { inField: true })], last: null },
@@ -124,5 +138,18 @@ describe("texts and checks of the vault screens", () => {
   it("asks for distinct positions", () => {
     const draws = [4, 4, 0, 11, 7];
     expect(quizPositions(12, 3, () => draws.shift()!)).toEqual([1, 5, 12]);
+  });
+});
+
+describe("layout", () => {
+  it.each([
+    [1280, 800, 100, { narrow: false, short: false }],
+    [1280, 800, 140, { narrow: true, short: true }],
+    [1200, 700, 100, { narrow: true, short: true }],
+    [1700, 1050, 140, { narrow: false, short: false }],
+    [1680, 980, 140, { narrow: true, short: true }],
+    [1600, 990, 140, { narrow: true, short: false }],
+  ])("%i×%i at %i %%", (width, height, font, layout) => {
+    expect(layoutOf(width, height, font)).toEqual(layout);
   });
 });

@@ -1,7 +1,7 @@
 // What the list of waiting items holds for the disk and unfinished notes.
 import { describe, expect, it } from "vitest";
 import type { DiskState } from "../../src/app/desktop";
-import { waitingItems, type WaitingFacts } from "../../src/app/waiting-items";
+import { badgeCount, completenessItem, orderedItems, waitingItems, WaitingSources, type WaitingFacts, type WaitingItem } from "../../src/app/waiting-items";
 
 const GIB = 1024 ** 3;
 const roomy: DiskState = { space: { dataFree: 50 * GIB, backupFree: 50 * GIB, catalogBytes: GIB }, warning: null, encryption: { drive: "/", state: "on" } };
@@ -42,5 +42,25 @@ describe("waiting items", () => {
 
   it.each(["unknown", "in_progress", "suspended", "on"])("say nothing about a disk whose encryption is %s", (state) => {
     expect(waitingItems(facts({ disk: { ...roomy, encryption: { drive: "/", state } } }))).toEqual([]);
+  });
+});
+
+describe("waiting items of every part", () => {
+  const item = (key: string): WaitingItem => ({ key, level: "info", text: key, target: { name: "overview" } });
+
+  it("stand in the list's order whichever part adds them, unknown kinds last, and the badge leaves out completeness and a new version", () => {
+    const items = orderedItems([item("new-version"), item("backup"), item("mystery"), item("booking-requests:3"), completenessItem(4)!, item("disk-space")]);
+    expect(items.map((entry) => entry.key)).toEqual(["disk-space", "booking-requests:3", "completeness", "backup", "new-version", "mystery"]);
+    expect(badgeCount(items)).toBe(4);
+    expect(items.find((entry) => entry.key === "completeness")?.text).toBe("Úplnosť: 4 na doplnenie");
+    expect(completenessItem(0)).toBeNull();
+  });
+
+  it("gather what the registered sources give, a failing source adding nothing", async () => {
+    const sources = new WaitingSources();
+    sources.add("requests", async () => [item("booking-requests")]);
+    sources.add("broken", async () => Promise.reject(new Error("offline")));
+    sources.add("requests", async () => [item("booking-requests:2")]);
+    expect((await sources.items()).map((entry) => entry.key)).toEqual(["booking-requests:2"]);
   });
 });

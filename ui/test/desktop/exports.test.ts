@@ -47,7 +47,7 @@ describe("CSV", () => {
       "\uFEFFČas;Úkon;Klient (ID);Podrobnosti",
       "2026-12-13 09:30;Klient pridaný;01JF0000000000000000000000;",
       "2026-12-13 09:45;oprava uzavretého záznamu;01JF0000000000000000000000;zápis · oprava",
-      "2026-12-14 08:00;unknown.code;;\"'=vzorec; z 1. 12. 2026\"",
+      "2026-12-14 08:00;iný úkon;;\"'=vzorec; z 1. 12. 2026\"",
       "",
     ]);
   });

@@ -4,7 +4,7 @@ import { transaction } from "../connection";
 import { FieldError } from "../errors";
 import type { PracticeScope } from "../scope";
 import { capitalised } from "../vocabulary";
-import { ageOn } from "./client-input";
+import { ageOn, birthdayIn } from "./client-input";
 import { byName, CLIENT_COLUMNS, type ClientRow } from "./client-row";
 import type { Clients } from "./clients";
 
@@ -28,11 +28,9 @@ const DUE = `SELECT ${CLIENT_COLUMNS} FROM clients
   WHERE status = 'active' AND birth_date IS NOT NULL AND adult_decided_on IS NULL
     AND EXISTS (SELECT 1 FROM guardians WHERE guardians.client_id = clients.id AND ended_on IS NULL)`;
 
-// Someone born on 29 February comes of age on 28 February.
 function eighteenthBirthday(birthDate: string): string {
   const year = Number(birthDate.slice(0, 4)) + ADULT_AGE;
-  const monthDay = birthDate.slice(5) === "02-29" ? "02-28" : birthDate.slice(5);
-  return `${year}-${monthDay}`;
+  return `${year}-${birthdayIn(year, birthDate.slice(5))}`;
 }
 
 export async function adulthoodDue(scope: PracticeScope): Promise<(ClientRow & { due: string })[]> {

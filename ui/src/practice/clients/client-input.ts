@@ -91,9 +91,17 @@ function checkedDate(typed: string | null | undefined, field: string, message: s
 }
 
 /** Whole years from the birth date to `today`; the birthday itself counts. */
+/** Whole years of age on `today`; someone born on 29 February has the birthday on 28 February of other years. */
 export function ageOn(birthDate: string, today: string): number {
-  const years = Number(today.slice(0, 4)) - Number(birthDate.slice(0, 4));
-  return today.slice(5) >= birthDate.slice(5) ? years : years - 1;
+  const year = Number(today.slice(0, 4));
+  const years = year - Number(birthDate.slice(0, 4));
+  return today.slice(5) >= birthdayIn(year, birthDate.slice(5)) ? years : years - 1;
+}
+
+/** The month and day a birthday falls on in `year`. */
+export function birthdayIn(year: number, monthDay: string): string {
+  const leap = (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
+  return monthDay === "02-29" && !leap ? "02-28" : monthDay;
 }
 
 export function checkClient(input: ClientInput, today: string, words: Vocabulary, school: boolean): CheckedClient {

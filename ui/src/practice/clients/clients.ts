@@ -80,6 +80,11 @@ export class Clients {
     return dualRelationships(entered, await this.list("active"));
   }
 
+  /** The schools a pupil can be assigned to, by name. */
+  schoolChoices(): Promise<{ id: string; name: string }[]> {
+    return this.scope.db.all<{ id: string; name: string }>("SELECT id, name FROM schools ORDER BY name, id");
+  }
+
   guardians(clientId: string, includeEnded = false): Promise<GuardianRow[]> {
     return guardiansOf(this.scope.db, clientId, includeEnded);
   }

@@ -11,6 +11,8 @@ export const guardianTexts = {
 };
 
 export interface GuardianInput {
+  /** The stored guardian this entry edits; none or empty for a new one. */
+  readonly id?: string;
   readonly title_before?: string;
   readonly first_name?: string;
   readonly last_name?: string;
@@ -31,6 +33,7 @@ export interface GuardianName {
 }
 
 export interface CheckedGuardian extends GuardianName {
+  readonly id: string | null;
   readonly position: 1 | 2;
   readonly relation: string;
   readonly phone: string | null;
@@ -66,6 +69,7 @@ export function checkGuardians(entries: readonly GuardianInput[]): CheckedGuardi
     if (email !== "" && !isEmail(email)) throw new FieldError(field("email"), guardianTexts.email);
     const conflict = entry.conflict === true;
     return {
+      id: trimmed(entry.id) === "" ? null : trimmed(entry.id),
       position,
       title_before: trimmed(entry.title_before),
       first_name: firstName,

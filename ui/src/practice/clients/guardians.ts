@@ -1,4 +1,4 @@
-// The guardians table: up to two current guardians per client by position,
+// The guardians table: up to two current guardians per client, each by its id,
 // kept in step with the client's legacy guardian columns.
 import type { Connection } from "../connection";
 import { guardianId } from "../ids";
@@ -54,7 +54,12 @@ export function guardiansOf(db: Connection, clientId: string, includeEnded: bool
     : db.all<GuardianRow>(CURRENT, [clientId]);
 }
 
-/** Replaces the current guardians by position, journalling each change of a conflict of interest. */
+/**
+ * Replaces the current guardians. An entry edits the stored guardian with its
+ * id, so a conflict of interest stays with its person when the order changes;
+ * every change of a conflict is journalled, also when a guardian with one is
+ * removed.
+ */
 export async function replaceGuardians(
   scope: PracticeScope,
   tx: Connection,
@@ -62,9 +67,13 @@ export async function replaceGuardians(
   guardians: readonly CheckedGuardian[],
 ): Promise<void> {
   const current = await tx.all<GuardianRow>(CURRENT, [clientId]);
+  const storedOf = (guardian: CheckedGuardian) => current.find((row) => row.id === guardian.id);
   for (const row of current) {
-    if (!guardians.some((guardian) => guardian.position === row.position)) {
-      await tx.run("DELETE FROM guardians WHERE id = ?", [row.id]);
+    const kept = guardians.find((guardian) => guardian.id === row.id);
+    // A guardian who moves to the other position is written anew under the same id: the positions are unique.
+    if (kept === undefined || kept.position !== row.position) await tx.run("DELETE FROM guardians WHERE id = ?", [row.id]);
+    if (kept === undefined && row.conflict === 1) {
+      await scope.log("guardian.conflict-end", clientId, conflictDetail(row.position, row.conflict_note), tx);
     }
   }
   for (const guardian of guardians) {
@@ -80,11 +89,12 @@ export async function replaceGuardians(
       guardian.conflict,
       guardian.conflict_note,
     ];
-    const stored = current.find((row) => row.position === guardian.position);
-    if (stored === undefined) {
-      await tx.run(INSERT, [guardianId(scope.clock, guardian.position), clientId, guardian.position, ...values, scope.stamp()]);
-    } else {
+    const stored = storedOf(guardian);
+    if (stored !== undefined && stored.position === guardian.position) {
       await tx.run(UPDATE, [...values, stored.id]);
+    } else {
+      const id = stored?.id ?? guardianId(scope.clock, guardian.position);
+      await tx.run(INSERT, [id, clientId, guardian.position, ...values, stored?.created_at ?? scope.stamp()]);
     }
     if ((stored?.conflict ?? 0) !== guardian.conflict) {
       const action = guardian.conflict === 1 ? "guardian.conflict" : "guardian.conflict-end";

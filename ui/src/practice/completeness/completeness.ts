@@ -53,14 +53,16 @@ const CLIENT_FACTS = `SELECT c.id, c.birth_date, c.address, c.phone, c.guardian_
     EXISTS (SELECT 1 FROM notes WHERE client_id = c.id AND kind IN ('plan', 'closing')) AS plan_or_closing,
     (SELECT count(*) FROM appointments WHERE client_id = c.id AND status = 'done'
        AND kind NOT IN ('parent', 'teacher', 'conciliar', 'ivp')) AS counted_sessions
-  FROM clients AS c WHERE c.status = 'active'`;
+  FROM clients AS c`;
 
+// Closed clients count too; a note of an older key generation counts once that generation is restored.
 const FINISHED_NOTES = `SELECT n.id, n.client_id, n.appointment_id, n.kind, n.date, n.sealed,
     EXISTS (SELECT 1 FROM note_closings WHERE note_id = n.id) AS acknowledged,
     EXISTS (SELECT 1 FROM appointments AS a WHERE a.status <> 'cancelled' AND substr(a.start, 1, 10) = n.date
       AND (a.client_id IN (n.client_id, (SELECT partner_id FROM clients WHERE id = n.client_id)) OR a.partner_id = n.client_id))
       AS session_that_day
-  FROM notes AS n WHERE n.finished = 1 AND n.key_gen = 0`;
+  FROM notes AS n WHERE n.finished = 1
+    AND (n.key_gen = 0 OR EXISTS (SELECT 1 FROM old_keys AS k WHERE k.owner_id = n.client_id AND k.gen = n.key_gen AND k.wrap_gen = 0))`;
 
 const TAIL_LENGTH = 40;
 

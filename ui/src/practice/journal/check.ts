@@ -1,7 +1,11 @@
 // Checking the journal's hash chain from the first entry to the last: the
 // first entry that does not fit names where the journal was broken and why.
+// A whole chain is then held against the practice's seal, which knows how
+// far the journal reached.
 import type { Connection } from "../connection";
+import type { SealedValues } from "../sealed";
 import { clientFingerprint, entryHash } from "./append";
+import { checkJournalSeal } from "./seal";
 
 export const journalCheckTexts = {
   noHash: "záznam bez odtlačku – pribudol mimo programu",
@@ -21,7 +25,7 @@ export interface JournalCheck {
   readonly ok: boolean;
   readonly total: number;
   readonly legacy: number;
-  /** The first entry that breaks the chain, and why. */
+  /** The first entry that breaks the chain, and why; null also when the chain is whole but disagrees with the seal. */
   readonly broken: { readonly id: number; readonly at: string; readonly reason: string } | null;
   readonly summary: string;
 }
@@ -43,7 +47,7 @@ const BATCH = 512;
 const PAGE =
   "SELECT id, at, action, client_id, detail, client_fp, legacy, prev, hash FROM journal WHERE id > ? ORDER BY id LIMIT ?";
 
-export async function checkJournal(db: Connection): Promise<JournalCheck> {
+export async function checkJournal(db: Connection, sealed: SealedValues): Promise<JournalCheck> {
   let expected = "";
   let total = 0;
   let legacy = 0;
@@ -63,6 +67,8 @@ export async function checkJournal(db: Connection): Promise<JournalCheck> {
     }
     after = page[page.length - 1]!.id;
   }
+  const disagreement = await checkJournalSeal(db, sealed, total);
+  if (disagreement !== null) return { ok: false, total, legacy, broken: null, summary: disagreement };
   const summary = total === 0 ? journalCheckTexts.empty : journalCheckTexts.intact(total, legacy);
   return { ok: true, total, legacy, broken: null, summary };
 }

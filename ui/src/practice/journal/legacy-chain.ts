@@ -6,6 +6,9 @@
 import { transaction, type Connection } from "../connection";
 import { clientFingerprint, entryHash } from "./append";
 
+/** The settings row of the journal's seal; kept here as the seal's module builds on this one. */
+export const JOURNAL_SEAL = "journal_seal";
+
 /** The settings row that records that the legacy entries were chained. */
 export const CHAINED_MARKER = "journal_chained";
 
@@ -13,6 +16,9 @@ export async function chainLegacyJournal(db: Connection): Promise<void> {
   await transaction(db, async (tx) => {
     const [marker] = await tx.all("SELECT 1 FROM settings WHERE key = ?", [CHAINED_MARKER]);
     if (marker !== undefined) return;
+    // A sealed journal was chained long ago: a marker missing now was taken away, and the check says so.
+    const [seal] = await tx.all("SELECT 1 FROM settings WHERE key = ?", [JOURNAL_SEAL]);
+    if (seal !== undefined) return;
     // A journal that has hashes was chained before the marker existed; it stays as it is.
     const [hashed] = await tx.all("SELECT 1 FROM journal WHERE hash IS NOT NULL LIMIT 1");
     if (hashed === undefined) await chainUnhashed(tx);

@@ -3,7 +3,7 @@
 import type { PracticeScope } from "../scope";
 import { CLOSED_DETAIL } from "../notes/note-rows";
 import { capitalised, fillLabel, NOTE_KINDS, type NoteKind, type Vocabulary } from "../vocabulary";
-import { ACTION_LABELS } from "./labels";
+import { labelOf } from "./labels";
 
 export interface JournalListEntry {
   readonly at: string;
@@ -55,18 +55,16 @@ export function journalLine(entry: JournalListEntry, words: Vocabulary, client =
   const closed = entry.action === "note.update" && entry.detail.endsWith(CLOSED_DETAIL);
   const label = closed ? fillLabel(CLOSED_LABEL, words) : actionLabel(entry.action, words);
   const detail = shownDetail(closed ? { ...entry, detail: entry.detail.slice(0, -CLOSED_DETAIL.length) } : entry, words);
-  // A code without a label is shown as it stands.
-  const shownLabel = closed || entry.action in ACTION_LABELS ? capitalised(label) : label;
-  const parts = [shownStamp(entry.at), client, shownLabel, detail].filter((part) => part !== "");
+  const parts = [shownStamp(entry.at), client, capitalised(label), detail].filter((part) => part !== "");
   return parts.join(" · ");
 }
 
 // A save that finished a note is journalled as an update with a mark in its detail.
 const CLOSED_LABEL = "záznam uzavretý";
 
-/** The action's label for the practice's vocabulary; the code itself when it has none. */
+/** The action's label for the practice's vocabulary. */
 export function actionLabel(action: string, words: Vocabulary): string {
-  return fillLabel(ACTION_LABELS[action] ?? action, words);
+  return fillLabel(labelOf(action), words);
 }
 
 /** The detail as people read it: note kinds by their names, dates as D. M. YYYY. */

@@ -44,6 +44,8 @@ export const SETTINGS_DEFAULTS = {
   trusted_holders: "",
   trusted_set: "",
   trusted_set_at: "",
+  // A compaction of the database was begun and has not finished
+  db_compact_pending: false,
   // The mode of the practice
   mode: "",
   demo: false,

@@ -5,6 +5,8 @@ import { displayPhone } from "../../practice/clients/contact";
 import type { GuardianRow } from "../../practice/clients/guardians";
 
 export interface GuardianDraft {
+  /** Empty for a guardian not stored yet. */
+  id: string;
   title_before: string;
   first_name: string;
   last_name: string;
@@ -28,11 +30,19 @@ export interface ClientDraft {
   address: string;
   informed_on: string;
   reminders: boolean;
+  sms_reminders: boolean;
+  reminder_lang: "sk" | "en";
+  /** Empty: no partner. */
+  partner_id: string;
+  /** School modes: empty for no school. */
+  school_id: string;
+  class_name: string;
+  area: string;
   guardians: GuardianDraft[];
 }
 
 export function emptyGuardian(): GuardianDraft {
-  return { title_before: "", first_name: "", last_name: "", title_after: "", relation: "", phone: "", email: "", reminders: false, conflict: false, conflict_note: "" };
+  return { id: "", title_before: "", first_name: "", last_name: "", title_after: "", relation: "", phone: "", email: "", reminders: false, conflict: false, conflict_note: "" };
 }
 
 export function clientDraft(client: ClientRow | null, guardians: readonly GuardianRow[]): ClientDraft {
@@ -47,7 +57,14 @@ export function clientDraft(client: ClientRow | null, guardians: readonly Guardi
     address: client?.address ?? "",
     informed_on: client?.informed_on ?? "",
     reminders: client?.reminders === 1,
+    sms_reminders: client?.sms_reminders === 1,
+    reminder_lang: client?.reminder_lang === "en" ? "en" : "sk",
+    partner_id: client?.partner_id ?? "",
+    school_id: client?.school_id ?? "",
+    class_name: client?.class_name ?? "",
+    area: client?.area ?? "",
     guardians: guardians.map((guardian) => ({
+      id: guardian.id,
       title_before: guardian.title_before,
       first_name: guardian.first_name,
       last_name: guardian.last_name,
@@ -62,8 +79,8 @@ export function clientDraft(client: ClientRow | null, guardians: readonly Guardi
   };
 }
 
-/** The input of a saved form; what the form does not show is kept from the stored client. */
-export function clientInput(draft: ClientDraft, stored: ClientRow | null): ClientInput {
+/** The input of a saved form. */
+export function clientInput(draft: ClientDraft): ClientInput {
   return {
     title_before: draft.title_before,
     first_name: draft.first_name,
@@ -75,12 +92,24 @@ export function clientInput(draft: ClientDraft, stored: ClientRow | null): Clien
     address: draft.address,
     informed_on: draft.informed_on,
     reminders: draft.reminders,
-    partner_id: stored?.partner_id ?? null,
-    reminder_lang: stored?.reminder_lang ?? "sk",
-    sms_reminders: stored?.sms_reminders === 1,
-    school_id: stored?.school_id ?? null,
-    class_name: stored?.class_name ?? "",
-    area: stored?.area ?? "",
+    partner_id: draft.partner_id === "" ? null : draft.partner_id,
+    reminder_lang: draft.reminder_lang,
+    sms_reminders: draft.sms_reminders,
+    school_id: draft.school_id === "" ? null : draft.school_id,
+    class_name: draft.class_name,
+    area: draft.area,
     guardians: draft.guardians,
   };
 }
+
+/** The problem areas of a pupil as the form offers them; empty is none. */
+export const AREA_CHOICES: readonly { readonly value: string; readonly label: string }[] = [
+  { value: "", label: "Neuvedená oblasť" },
+  { value: "learning", label: "Učenie a poruchy učenia" },
+  { value: "behaviour", label: "Správanie" },
+  { value: "emotions", label: "Emócie a prežívanie" },
+  { value: "relations", label: "Vzťahy so spolužiakmi, šikanovanie" },
+  { value: "family", label: "Rodina" },
+  { value: "career", label: "Profesijná orientácia" },
+  { value: "other", label: "Iné" },
+];

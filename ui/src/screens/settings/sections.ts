@@ -1,5 +1,6 @@
-// The settings sections the program has so far, by pane and section; every
-// other section shows that it is not ready yet.
+// The settings sections the program has so far, by pane and section. A
+// section without a screen here is not offered, and a pane without any
+// stays hidden.
 import type { Component } from "svelte";
 import VersionSection from "./about/VersionSection.svelte";
 import ReadabilitySection from "./appearance/ReadabilitySection.svelte";

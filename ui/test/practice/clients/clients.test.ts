@@ -1,7 +1,7 @@
 // The client card against the real core: stored contact forms, guardians
 // and their legacy mirror, closing and the coming of age.
 import { describe, expect, it } from "vitest";
-import { clientTexts } from "../../../src/practice/clients/client-input";
+import { ageOn, clientTexts } from "../../../src/practice/clients/client-input";
 import { guardianTexts, splitLegacyName } from "../../../src/practice/clients/guardian-input";
 import { Practice } from "../../../src/practice/practice";
 import { hostMissing } from "../../host";
@@ -16,6 +16,21 @@ describe("legacy guardian names", () => {
     ["Novák", { title_before: "", first_name: "", last_name: "Novák", title_after: "" }],
   ])("%j is taken apart", (text, name) => {
     expect(splitLegacyName(text)).toEqual(name);
+  });
+});
+
+describe("age", () => {
+  it.each([
+    ["2008-02-29", "2026-02-27", 17],
+    ["2008-02-29", "2026-02-28", 18],
+    ["2008-02-29", "2028-02-28", 19],
+    ["2008-02-29", "2028-02-29", 20],
+    ["2008-03-01", "2026-02-28", 17],
+    ["2000-02-29", "2100-02-28", 100],
+    ["2008-12-14", "2026-12-13", 17],
+    ["2008-12-14", "2026-12-14", 18],
+  ])("born %s is on %s of age %i", (birth, today, age) => {
+    expect(ageOn(birth, today)).toBe(age);
   });
 });
 
@@ -114,6 +129,33 @@ describe.skipIf(hostMissing)("clients", () => {
     ]);
   });
 
+  it("keeps a conflict of interest with its guardian when the other one is removed, and ends it with its guardian", async () => {
+    const { practice } = await openPractice();
+    const base = { first_name: "Peter", last_name: "Malý", birth_date: "2012-05-01" };
+    const child = await practice.clients.create({
+      ...base,
+      guardians: [
+        { first_name: "Jana", last_name: "Malá" },
+        { first_name: "Ján", last_name: "Malý", conflict: true, conflict_note: "spor" },
+      ],
+    });
+    const [jana, jan] = await practice.clients.guardians(child.id);
+    await practice.clients.update(child.id, { ...base, guardians: [{ ...jan!, reminders: jan!.reminders === 1, conflict: true }] });
+    const moved = await practice.clients.guardians(child.id);
+    expect(moved.map((g) => [g.id, g.position, g.first_name, g.conflict])).toEqual([[jan!.id, 1, "Ján", 1]]);
+    expect(moved[0]!.created_at).toBe(jan!.created_at);
+
+    await practice.clients.update(child.id, { ...base, guardians: [{ first_name: "Jana", last_name: "Malá" }] });
+    expect((await practice.clients.guardians(child.id)).map((g) => [g.first_name, g.conflict, g.id === jana!.id])).toEqual([["Jana", 0, false]]);
+    expect(await practice.db.all("SELECT action, detail FROM journal WHERE client_id = ? ORDER BY id", [child.id])).toEqual([
+      { action: "guardian.conflict", detail: "2. zástupca: spor" },
+      { action: "client.create", detail: "" },
+      { action: "client.update", detail: "" },
+      { action: "guardian.conflict-end", detail: "1. zástupca: spor" },
+      { action: "client.update", detail: "" },
+    ]);
+  });
+
   it("completes guardian 1 of older records from the legacy name at open", async () => {
     const { practice } = await openPractice();
     const client = await practice.clients.create({ first_name: "Eva", last_name: "Mladá" });
@@ -165,5 +207,14 @@ describe.skipIf(hostMissing)("clients", () => {
     expect(await practice.clients.client(client.id)).toMatchObject({ guardian_name: "", reminders: 0, adult_decided_on: "2026-12-14" });
     expect(await practice.clients.guardians(client.id)).toEqual([]);
     expect(await practice.clients.adulthoodDue()).toEqual([]);
+  });
+
+  it("lists a client born on 29 February as come of age on 28 February of a common year", async () => {
+    const { practice, clock } = await openPractice();
+    clock.set(new Date(2026, 1, 27, 9, 0));
+    await practice.clients.create({ first_name: "Eva", last_name: "Prestupná", birth_date: "2008-02-29", guardian_name: "Jana Prestupná" });
+    expect(await practice.clients.adulthoodDue()).toEqual([]);
+    clock.set(new Date(2026, 1, 28, 9, 0));
+    expect((await practice.clients.adulthoodDue()).map((due) => due.due)).toEqual(["2026-02-28"]);
   });
 });

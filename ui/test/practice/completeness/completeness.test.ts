@@ -5,7 +5,7 @@ import { findingWording } from "../../../src/practice/completeness/findings";
 import { Practice } from "../../../src/practice/practice";
 import { vocabularyOf } from "../../../src/practice/vocabulary";
 import { hostMissing } from "../../host";
-import { practiceHosts, SettableClock } from "../practice-host";
+import { PASSWORD, practiceHosts, SettableClock } from "../practice-host";
 
 describe("finding wording", () => {
   it.each([
@@ -68,6 +68,21 @@ describe.skipIf(hostMissing)("completeness", () => {
       },
       { kind: "retention", clientId: null, date: "2026-01-01" },
     ]);
+  });
+
+  it("checks closed clients too, and notes of an old key generation once it is restored", async () => {
+    const { db, vault } = await start();
+    const practice = await Practice.open(db, vault, new SettableClock(new Date(2026, 11, 13, 12, 0)));
+    const eva = await practice.clients.create({ first_name: "Eva", last_name: "Stará", phone: "0905123456" });
+    const note = await practice.notes.save({ client_id: eva.id, kind: "note", date: "2026-12-09", text: " ", finished: true, close: { incomplete: "len telefonát" } });
+    await practice.clients.close(eva.id, "koniec spolupráce");
+    const kinds = async () => (await practice.completeness.findings()).map((finding) => `${finding.kind}:${finding.clientId}`);
+    expect(await kinds()).toEqual([`note-incomplete:${eva.id}`, `client-data:${eva.id}`]);
+
+    await practice.startOver("celkom nové heslo 7", crypto.getRandomValues(new Uint8Array(16)));
+    expect(await kinds()).toEqual([`client-data:${eva.id}`]);
+    await practice.restoreOld(PASSWORD);
+    expect((await practice.completeness.findings()).find((finding) => finding.kind === "note-incomplete")).toMatchObject({ noteId: note });
   });
 
   it("asks a school for consents and the admission record only once the care goes on", async () => {

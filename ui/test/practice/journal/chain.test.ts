@@ -5,11 +5,12 @@ import { describe, expect, it } from "vitest";
 import { Connection } from "../../../src/practice/connection";
 import { clientFingerprint, entryHash } from "../../../src/practice/journal/append";
 import { journalCheckTexts } from "../../../src/practice/journal/check";
+import { journalSealTexts } from "../../../src/practice/journal/seal";
 import { Practice } from "../../../src/practice/practice";
 import { migrate } from "../../../src/practice/schema/migrate";
 import { MIGRATIONS } from "../../../src/practice/schema/migrations";
 import { hostMissing } from "../../host";
-import { practiceHosts, SettableClock } from "../practice-host";
+import { PASSWORD, practiceHosts, SettableClock } from "../practice-host";
 import { emptyDatabase } from "../schema/schema-reading";
 
 // From make_journal_vectors.py (Python's json and hashlib).
@@ -67,7 +68,7 @@ describe.skipIf(hostMissing)("journal check", () => {
   const start = practiceHosts();
 
   async function practiceWithFourEntries() {
-    const { db, vault } = await start();
+    const { db, vault, host } = await start();
     const clock = new SettableClock(new Date(2026, 11, 13, 9, 0));
     const practice = await Practice.open(db, vault, clock);
     for (const [i, clientId] of ["C1", null, "C2", "C1"].entries()) {
@@ -75,7 +76,7 @@ describe.skipIf(hostMissing)("journal check", () => {
       clock.advanceMinutes(1);
     }
     const ids = (await db.all<{ id: number }>("SELECT id FROM journal ORDER BY id", [])).map((row) => row.id);
-    return { practice, db, ids };
+    return { practice, db, ids, host, clock };
   }
 
   it("reports an untouched journal as intact", async () => {
@@ -102,6 +103,44 @@ describe.skipIf(hostMissing)("journal check", () => {
     const check = await practice.journalCheck();
     expect(check.ok).toBe(false);
     expect(check.summary).toBe(`Denník úkonov je porušený od záznamu z 2026-12-13 ${time} (${reason}).`);
+  });
+
+  // The chain that is left after these is whole; only the practice's seal knows better.
+  const sealBreaks: [name: string, sql: string, summary: string][] = [
+    ["the newest two entries deleted", "DELETE FROM journal WHERE id >= $3", journalSealTexts.cut(4)],
+    ["the newest entry deleted", "DELETE FROM journal WHERE id = $4", journalSealTexts.cut(4)],
+    ["the chaining marker deleted", "DELETE FROM settings WHERE key = 'journal_chained'", journalSealTexts.marker],
+    ["the seal replaced by other bytes", "UPDATE settings SET value = 'AAAA' || substr(value, 5) WHERE key = 'journal_seal'", journalSealTexts.unreadable],
+  ];
+
+  it.each(sealBreaks)("finds %s by the seal", async (_, sql, summary) => {
+    const { practice, db, ids } = await practiceWithFourEntries();
+    await db.exec(sql.replace(/\$(\d)/g, (_, n: string) => String(ids[Number(n) - 1])));
+    expect(await practice.journalCheck()).toMatchObject({ ok: false, summary });
+  });
+
+  it("keeps finding deleted newest entries after later entries, and chains them again after replacing the last ones", async () => {
+    const { practice, db, ids } = await practiceWithFourEntries();
+    await db.exec(`DELETE FROM journal WHERE id >= ${ids[2]}`);
+    await practice.log("client.update", "C1", "po zásahu");
+    await practice.log("client.update", "C1", "ešte raz");
+    await practice.renewJournalSeal();
+    // Four entries again, each chained to the one before: the fourth is not the sealed one.
+    expect(await practice.journalCheck()).toMatchObject({ ok: false, summary: journalSealTexts.head });
+  });
+
+  it("accepts entries written while locked, and seals them at the next check", async () => {
+    const { practice, host } = await practiceWithFourEntries();
+    await host.invoke("vault_lock", {});
+    await practice.log("security.unlock_failed", null, "nesprávne heslo na zamknutej obrazovke");
+    await practice.log("client.update", "C2", "zamknuté");
+    const count = async () => (await practice.db.all<{ n: number }>("SELECT count(*) AS n FROM journal")).at(0)?.n;
+    expect(await count()).toBe(6);
+    await host.invoke("vault_unlock", { password: PASSWORD });
+    expect(await practice.journalCheck()).toMatchObject({ ok: true, total: 6 });
+    await practice.renewJournalSeal();
+    await practice.db.exec("DELETE FROM journal WHERE id = (SELECT max(id) FROM journal)");
+    expect(await practice.journalCheck()).toMatchObject({ ok: false, summary: journalSealTexts.cut(6) });
   });
 
   it("stays intact when a client is deleted, and reports an empty journal", async () => {

@@ -109,6 +109,22 @@ describe.skipIf(hostMissing)("settings", () => {
     expect(practice.roles).toEqual(["psych", "logoped", "coach"]);
   });
 
+  it("replaces a default note outline the new profession no longer offers, and keeps one that still fits", async () => {
+    const practice = await openPractice();
+    const cases: [SettingsChanges, string][] = [
+      [{ profession: "kouč" }, "coach-session"],
+      [{ disciplines: "psych,coach" }, "coach-session"],
+      [{ profession: "psychológ", disciplines: "psych" }, "law"],
+      [{ note_template: "kbt" }, "kbt"],
+      [{ first_name: "Jana" }, "kbt"],
+      [{ profession: "kouč", disciplines: "coach" }, "coach-session"],
+    ];
+    for (const [changes, outline] of cases) {
+      await practice.saveSettings(changes);
+      expect((await practice.settings()).note_template, JSON.stringify(changes)).toBe(outline);
+    }
+  });
+
   it("is read-only while an inspection runs, except for what the program records itself", async () => {
     const practice = await openPractice();
     await practice.db.run("INSERT INTO settings (key, value) VALUES ('inspection', ?)", [

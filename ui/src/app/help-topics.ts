@@ -1,0 +1,120 @@
+// The help of the program: short articles in the practice's own words, one
+// or more per screen. F1 opens the first article of the current screen; the
+// command bar finds articles by their titles.
+import type { RouteName } from "./routes";
+
+export interface HelpTopic {
+  /** Stable address: other screens link to an article by it. */
+  readonly id: string;
+  readonly title: string;
+  /** The screens the article explains; the first article of a screen opens with F1. */
+  readonly screens: readonly RouteName[];
+  readonly paragraphs: readonly string[];
+}
+
+export const HELP_TOPICS: readonly HelpTopic[] = [
+  {
+    id: "zaciname",
+    title: "Ako sa v programe pohybovať",
+    screens: ["calendar"],
+    paragraphs: [
+      "Vľavo je menu s obrazovkami programu. Alt+1 až Alt+9 otvorí položku menu podľa poradia, Alt+0 nastavenia.",
+      "Ctrl+K otvorí príkazový riadok: napíšte meno klienta, názov obrazovky alebo úkonu, napríklad „nový klient“. Diakritiku písať netreba.",
+      "Otáznik (?) ukáže zoznam klávesových skratiek, F1 pomoc k obrazovke, na ktorej práve ste.",
+    ],
+  },
+  {
+    id: "klienti",
+    title: "Zoznam klientov a karta klienta",
+    screens: ["clients", "client"],
+    paragraphs: [
+      "V zozname hľadáte podľa začiatkov mena a priezviska, aj bez diakritiky. Lomka (/) presunie kurzor do vyhľadávania.",
+      "Karta klienta má záznamy, termíny a údaje. Klienta, s ktorým pracujete často, si pripnite – v príkazovom riadku (Ctrl+K) ho potom nájdete hneď navrchu.",
+      "Pri maloletom klientovi uveďte zákonného zástupcu. Partner (pri párovej terapii) umožní písať spoločné zápisy za oboch.",
+    ],
+  },
+  {
+    id: "zapis",
+    title: "Písanie zápisu zo sedenia",
+    screens: ["note"],
+    paragraphs: [
+      "Zápis sa sám ukladá dve sekundy po tom, čo prestanete písať. Ctrl+S ho uloží hneď, Ctrl+Enter ho uzavrie.",
+      "Uzavretý zápis sa už nemení potichu: opravu uložíte s dôvodom a pôvodné znenie ostane v histórii opráv.",
+      "F11 roztiahne zápis na celé okno, aby vás nič nerušilo; Esc vás vráti späť.",
+      "Keď sa program zamkne počas písania, rozpísaný text sa uloží a po odomknutí ste na karte klienta, odkiaľ v zápise pokračujete.",
+    ],
+  },
+  {
+    id: "hladanie-zapisy",
+    title: "Hľadanie v zápisoch",
+    screens: ["search"],
+    paragraphs: [
+      "Hľadanie prechádza texty zápisov, ktoré sú inak zapečatené kľúčom každého klienta. Hľadá sa len v tomto počítači, nič neodchádza na internet.",
+      "Stačí napísať začiatky slov, veľkosť písmen ani diakritika nerozhodujú. Výsledky môžete zúžiť na klienta, druh záznamu alebo obdobie.",
+      "Hľadať sa dá len vtedy, keď sú záznamy odomknuté.",
+    ],
+  },
+  {
+    id: "prehlad",
+    title: "Prehľad, úplnosť dokumentácie a denník úkonov",
+    screens: ["overview"],
+    paragraphs: [
+      "Úplnosť ukazuje, čo v dokumentácii chýba: termíny bez výsledku, sedenia bez zápisu, zápisy bez povinných častí a chýbajúce údaje klientov.",
+      "Denník úkonov zapisuje každú zmenu dokumentácie. Každý záznam nesie odtlačok predchádzajúceho, takže zásah mimo programu sa pri kontrole ukáže.",
+    ],
+  },
+  {
+    id: "upozornenia",
+    title: "Upozornenia",
+    screens: [],
+    paragraphs: [
+      "Zoznam Upozornenia vpravo hore zhŕňa, čo na vás čaká: nedokončené zápisy, zálohy, miesto na disku a povinnosti. Číslo pri ňom hovorí, koľko vecí čaká.",
+      "Kliknutím na položku sa dostanete tam, kde ju vybavíte.",
+    ],
+  },
+  {
+    id: "diskretny-rezim",
+    title: "Diskrétny režim a rýchle skrytie obrazovky",
+    screens: [],
+    paragraphs: [
+      "Ctrl+Shift+D zapne diskrétny režim: mená klientov sa všade ukazujú len ako iniciály, napríklad „J. N.“. Zamknutím sa režim vypne.",
+      "Dvakrát Esc rýchlo za sebou obrazovku hneď skryje a program zamkne – aj keď práve píšete do poľa. Rozpísaný zápis sa pritom uloží.",
+    ],
+  },
+  {
+    id: "vratit",
+    title: "Vrátenie zmazania",
+    screens: ["tasks", "library"],
+    paragraphs: [
+      "Po zmazaní sa na chvíľu objaví lišta s tlačidlom „Späť“. Kým lišta svieti, zmazanie vrátite; potom sa vykoná naozaj.",
+      "Zamknutie alebo zatvorenie programu dokončí všetko, čo ešte čakalo na vrátenie.",
+    ],
+  },
+  {
+    id: "nastavenia",
+    title: "Nastavenia",
+    screens: ["settings"],
+    paragraphs: [
+      "Nastavenia sú rozdelené podľa toho, čoho sa týkajú: vaša prax, práca s klientmi, dokumenty, bezpečnosť a zálohy, program.",
+      "V časti Vzhľad zväčšíte písmo až na 140 % a zapnete vyšší kontrast. Pri veľkom písme sa menu zúži, aby obrazovke ostalo miesto.",
+    ],
+  },
+  {
+    id: "zamknutie",
+    title: "Zamknutie a heslo",
+    screens: [],
+    paragraphs: [
+      "Program sa zamkne sám po nastavenej dobe nečinnosti, alebo hneď klávesom Ctrl+L. Pri zamknutí sa rozpísaný zápis uloží a urobí sa denná záloha.",
+      "Ak zabudnete heslo, záznamy odomknete obnovovacím kľúčom (slovami, ktoré ste si vytlačili pri zakladaní praxe).",
+    ],
+  },
+];
+
+/** The article F1 opens on a screen: the first one of that screen, else the one about moving around. */
+export function topicForScreen(screen: RouteName): HelpTopic {
+  return HELP_TOPICS.find((topic) => topic.screens.includes(screen)) ?? HELP_TOPICS[0]!;
+}
+
+export function topicById(id: string): HelpTopic | null {
+  return HELP_TOPICS.find((topic) => topic.id === id) ?? null;
+}
