@@ -8,7 +8,9 @@ import { normalizePane } from "./settings-panes";
 export type ClientTab = "notes" | "appointments" | "info" | "case";
 
 export type Route =
-  | { readonly name: "calendar" | "clients" | "invoices" | "centerInvoices" | "overview" | "requests" }
+  | { readonly name: "clients" | "invoices" | "centerInvoices" | "overview" | "requests" }
+  /** The calendar, with the new-appointment form open at `start` when given. */
+  | { readonly name: "calendar"; readonly start?: string; readonly clientId?: string }
   | { readonly name: "groups" | "book" | "tasks" | "library" | "evupp" }
   | { readonly name: "client"; readonly id: string; readonly tab?: ClientTab }
   /** A note by its id, or a new note of a kind. */
