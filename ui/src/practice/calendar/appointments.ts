@@ -36,6 +36,16 @@ const NAMED = `SELECT ${APPOINTMENT_COLUMNS
   .join(", ")}, c.first_name, c.last_name, p.first_name AS partner_first, p.last_name AS partner_last
   FROM appointments AS a JOIN clients AS c ON c.id = a.client_id LEFT JOIN clients AS p ON p.id = a.partner_id`;
 
+// What the appointment form sets, in one order for inserting and updating.
+const INPUT_COLUMNS = ["client_id", "partner_id", "start", "minutes", "kind", "place", "price_cents", "memo", "room_id", "workplace_id", "online_url"] as const;
+
+const inputValues = (checked: CheckedAppointment) => INPUT_COLUMNS.map((column) => checked[column]);
+
+const INSERT = `INSERT INTO appointments (${INPUT_COLUMNS.join(", ")}, id, status, created_at, series_id, series_at)
+  VALUES (${INPUT_COLUMNS.map(() => "?").join(", ")}, ?, 'planned', ?, ?, ?)`;
+
+const UPDATE = `UPDATE appointments SET ${INPUT_COLUMNS.map((column) => `${column} = ?`).join(", ")} WHERE id = ?`;
+
 export class Appointments {
   constructor(
     private readonly scope: PracticeScope,
@@ -110,26 +120,7 @@ export class Appointments {
     await this.clients.requireClient(tx, checked.client_id);
     if (checked.partner_id !== null) await this.clients.requireClient(tx, checked.partner_id);
     const id = ulid(this.scope.clock);
-    await tx.run(
-      "INSERT INTO appointments (id, client_id, partner_id, start, minutes, kind, place, status, price_cents, memo, created_at, series_id, series_at, room_id, workplace_id, online_url) VALUES (?, ?, ?, ?, ?, ?, ?, 'planned', ?, ?, ?, ?, ?, ?, ?, ?)",
-      [
-        id,
-        checked.client_id,
-        checked.partner_id,
-        checked.start,
-        checked.minutes,
-        checked.kind,
-        checked.place,
-        checked.price_cents,
-        checked.memo,
-        this.scope.stamp(),
-        series.seriesId,
-        series.seriesAt,
-        checked.room_id,
-        checked.workplace_id,
-        checked.online_url,
-      ],
-    );
+    await tx.run(INSERT, [...inputValues(checked), id, this.scope.stamp(), series.seriesId, series.seriesAt]);
     const [row] = await tx.all<AppointmentRow>(BY_ID, [id]);
     return row!;
   }
@@ -141,23 +132,7 @@ export class Appointments {
     return transaction(db, async (tx) => {
       await this.require(tx, id);
       await this.clients.requireClient(tx, checked.client_id);
-      await tx.run(
-        "UPDATE appointments SET client_id = ?, partner_id = ?, start = ?, minutes = ?, kind = ?, place = ?, price_cents = ?, memo = ?, room_id = ?, workplace_id = ?, online_url = ? WHERE id = ?",
-        [
-          checked.client_id,
-          checked.partner_id,
-          checked.start,
-          checked.minutes,
-          checked.kind,
-          checked.place,
-          checked.price_cents,
-          checked.memo,
-          checked.room_id,
-          checked.workplace_id,
-          checked.online_url,
-          id,
-        ],
-      );
+      await tx.run(UPDATE, [...inputValues(checked), id]);
       await this.scope.log("appointment.update", checked.client_id, checked.start, tx);
       return this.require(tx, id);
     });
