@@ -49,10 +49,10 @@ describe("the calendar in the real window", () => {
     program = await startProgram(inject("display"));
     browser = program.browser;
     await setUpPractice(browser, PASSWORD);
-    await addClient(browser, "Jana", "Nováková", "0905 123 456");
   });
 
   it("creates a weekly series in the form and shows it in the week view", async () => {
+    await addClient(browser, "Jana", "Nováková", "0905 123 456");
     await testid(browser, "menu-calendar").click();
     await waitForScreen(browser, "calendar-screen");
     for (let step = 0; step < weeks; step += 1) await testid(browser, "calendar-forward").click();
@@ -69,7 +69,8 @@ describe("the calendar in the real window", () => {
     await testid(browser, "appointment-save").click();
 
     await appointmentAt(browser, slots[0]!).waitForDisplayed({ timeout: 15_000 });
-    expect(await appointmentAt(browser, slots[0]!).getText()).toContain("Jana N.");
+    expect(await appointmentAt(browser, slots[0]!).getAttribute("title")).toBe("10:00–10:50 Jana N. · naplánované");
+    expect(await browser.$$("[data-testid=appointment]").length).toBe(1);
     await screenshot(browser, "calendar-week");
     expect(await cutOff(browser)).toEqual([]);
   });
