@@ -6,10 +6,11 @@ import path from "node:path";
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { holidayName } from "../src/practice/calendar/holidays";
 import { addDays, mondayOf, slovakDate } from "../src/practice/calendar/wall-time";
+import { viewTitle } from "../src/screens/calendar/calendar-view";
 import { localDate } from "../src/practice/local-time";
 import { oracleStarts } from "../test/practice/calendar/ics-oracle";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
-import { addClient, cutOff, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
+import { addClient, cutOff, openSettings, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
 import { saveThroughDialog } from "./harness/save-dialog";
 
 const PASSWORD = "zimný kalendár 2026";
@@ -115,5 +116,25 @@ describe("the calendar in the real window", () => {
     const text = await readFile(saved, "utf8");
     expect(text).toContain("RRULE:FREQ=WEEKLY;COUNT=4\r\n");
     expect(oracleStarts(text)).toEqual([`${addDays(first, 1)}T10:00`, ...slots.slice(1)]);
+  });
+
+  it("moves a week with the arrows and comes back to today with t", async () => {
+    await testid(browser, "appointment-close").click();
+    await testid(browser, "calendar-title").click();
+    const today = localDate(new Date());
+    const shown = await testid(browser, "calendar-title").getText();
+    await browser.keys(["ArrowDown"]);
+    await expect.poll(() => testid(browser, "calendar-title").getText()).not.toBe(shown);
+    await browser.keys(["t"]);
+    await expect.poll(() => testid(browser, "calendar-title").getText()).toBe(viewTitle("week", today));
+  });
+
+  it("keeps the working hours in Nastavenia › Kalendár", async () => {
+    await openSettings(browser, "calendar");
+    await testid(browser, "work-from-0").setValue("9:00");
+    await testid(browser, "work-save").click();
+    await expect.poll(() => browser.$("[data-testid=section-hours] [role=status]").isExisting()).toBe(true);
+    await screenshot(browser, "calendar-settings");
+    expect(await cutOff(browser)).toEqual([]);
   });
 });
