@@ -50,7 +50,13 @@ export class Absences {
     const offers: AbsenceOffer[] = [];
     for (const appointment of hit) {
       const free = await this.freeTimes.freeSlots(
-        { minutes: appointment.minutes, count: CANDIDATES, after: block.stop, horizonDays: HORIZON_DAYS },
+        {
+          minutes: appointment.minutes,
+          count: CANDIDATES,
+          after: block.stop,
+          horizonDays: HORIZON_DAYS,
+          preferences: await this.freeTimes.preferencesOf(appointment.client_id),
+        },
         appointment.id,
       );
       const times = free.map((slot) => slot.start).filter((start) => !given.has(start)).slice(0, OFFERED_PER_APPOINTMENT);

@@ -2,7 +2,7 @@
 // load, read from the calendar as it stands.
 import type { PracticeScope } from "../scope";
 import type { Blocks } from "./blocks";
-import { blockBusy, freeSlotsAmong, withBreak, type Busy, type FreeSlot, type FreeTimeRequest } from "./free-times";
+import { blockBusy, freeSlotsAmong, withBreak, type Busy, type FreeSlot, type FreeTimeRequest, type SlotPreferences } from "./free-times";
 import { holidayName } from "./holidays";
 import { APPOINTMENT_COLUMNS, type AppointmentRow } from "./rows";
 import { workSettingsOf } from "./work-settings";
@@ -49,6 +49,25 @@ export class FreeTimes {
     const until = `${addDays(dayOf(after), (request.horizonDays ?? 28) + 1)}T00:00`;
     const work = this.work;
     return freeSlotsAmong(request, work, await this.busy(after, until, ignoreId, work.breakMinutes), now);
+  }
+
+  /** The preferred times the client's card keeps (windows per weekday, Monday = 1). */
+  async preferencesOf(clientId: string): Promise<SlotPreferences | null> {
+    const [row] = await this.scope.db.all<{ prefs: string }>("SELECT prefs FROM clients WHERE id = ?", [clientId]);
+    let stored: unknown = null;
+    try {
+      stored = JSON.parse(row?.prefs ?? "");
+    } catch {
+      return null;
+    }
+    const times = (stored as { times?: unknown } | null)?.times;
+    if (!Array.isArray(times)) return null;
+    const valid = times.filter(
+      (time): time is { day: number; from: string; to: string } =>
+        typeof time === "object" && time !== null && Number.isInteger(time.day) && time.day >= 1 && time.day <= 7 &&
+        typeof time.from === "string" && typeof time.to === "string" && /^\d\d:\d\d$/.test(time.from) && /^\d\d:\d\d$/.test(time.to) && time.from < time.to,
+    );
+    return valid.length === 0 ? null : { times: valid };
   }
 
   /** The first free half hour of the day (or the next 15 days), for a new appointment. */

@@ -90,7 +90,9 @@ function readEvent(properties: readonly IcsProperty[], index: number): FileEvent
   const end = timeOfProperty(first("DTEND"));
   const duration = first("DURATION");
   let minutes = start.allDay ? ALL_DAY_MINUTES : 0;
-  if (end !== null) minutes = minutesBetween(start.wall, end.zone === start.zone ? end.wall : convertWall(end.wall, end.zone ?? "UTC", start.zone ?? "UTC"));
+  // An end in another zone than the start is first brought into the start's.
+  const sameZone = end === null || end.zone === start.zone || end.zone === null || start.zone === null;
+  if (end !== null) minutes = minutesBetween(start.wall, sameZone ? end.wall : convertWall(end.wall, end.zone!, start.zone!));
   else if (duration !== undefined) minutes = durationMinutes(duration.value) ?? minutes;
   const rrule = first("RRULE");
   return {

@@ -30,7 +30,9 @@ describe.skipIf(hostMissing)("calendar tools", () => {
     expect(sick).toMatchObject({ start: "2026-03-02T00:00", stop: "2026-03-07T00:00", all_day: 1 });
     expect(await calendar.blocks.absentUntil("2026-03-03")).toBe("2026-03-07");
     expect(await calendar.blocks.absentUntil("2026-03-09")).toBeNull();
+    await practice.db.run("UPDATE clients SET prefs = ? WHERE id = ?", [JSON.stringify({ times: [{ day: 3, from: "13:00", to: "15:00" }] }), peter.id]);
     const offers = await calendar.absences.offers(sick);
+    expect(offers[1]!.times[0]).toBe("2026-03-11T13:00");
     expect(offers.map((offer) => offer.appointment.id)).toEqual([a.id, b.id, c.id]);
     const offered = offers.flatMap((offer) => offer.times);
     expect(new Set(offered).size).toBe(offered.length);
