@@ -45,6 +45,7 @@ describe("the calendar in the real window", () => {
   let browser: Browser;
   const { first, weeks } = seriesStart();
   const slots = [0, 7, 14, 21].map((offset) => `${addDays(first, offset)}T10:00`);
+  const moved = `${addDays(first, 1)}T11:00`;
 
   beforeAll(async () => {
     program = await startProgram(inject("display"));
@@ -88,14 +89,26 @@ describe("the calendar in the real window", () => {
       .move({ origin: "pointer", x: Math.round(width / 2), y: 0, duration: 100 })
       .up({ button: 0 })
       .perform();
-    const moved = `${addDays(first, 1)}T10:00`;
-    await appointmentAt(browser, moved).waitForDisplayed({ timeout: 15_000 });
+    const nextDay = `${addDays(first, 1)}T10:00`;
+    await appointmentAt(browser, nextDay).waitForDisplayed({ timeout: 15_000 });
     expect(await appointmentAt(browser, slots[0]!).isExisting()).toBe(false);
+
+    // An hour later on the same day: a drop inside one column opens no new appointment.
+    const hour = (await column.getSize()).height / (await browser.$$("[data-testid=time-grid] .hour-mark").length);
+    await browser
+      .action("pointer")
+      .move({ origin: appointmentAt(browser, nextDay) })
+      .down({ button: 0 })
+      .move({ origin: "pointer", x: 0, y: Math.round(hour / 2), duration: 100 })
+      .move({ origin: "pointer", x: 0, y: Math.round(hour / 2), duration: 100 })
+      .up({ button: 0 })
+      .perform();
+    await appointmentAt(browser, moved).waitForDisplayed({ timeout: 15_000 });
+    expect(await testid(browser, "appointment-panel").isExisting()).toBe(false);
     await screenshot(browser, "calendar-after-drag");
   });
 
   it("marks the moved session as done", async () => {
-    const moved = `${addDays(first, 1)}T10:00`;
     await appointmentAt(browser, moved).click();
     await waitForScreen(browser, "appointment-panel");
     await testid(browser, "status-done").click();
@@ -115,7 +128,7 @@ describe("the calendar in the real window", () => {
     await expect.poll(() => readFile(saved, "utf8").then(() => true, () => false), { timeout: 15_000 }).toBe(true);
     const text = await readFile(saved, "utf8");
     expect(text).toContain("RRULE:FREQ=WEEKLY;COUNT=4\r\n");
-    expect(oracleStarts(text)).toEqual([`${addDays(first, 1)}T10:00`, ...slots.slice(1)]);
+    expect(oracleStarts(text)).toEqual([moved, ...slots.slice(1)]);
   });
 
   it("moves a week with the arrows and comes back to today with t", async () => {
