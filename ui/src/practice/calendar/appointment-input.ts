@@ -1,6 +1,7 @@
 // What the appointment form hands over, checked field by field.
 import { FieldError } from "../errors";
 import type { Vocabulary } from "../vocabulary";
+import type { AppointmentRow } from "./rows";
 import { isStamp } from "./wall-time";
 
 export const appointmentTexts = {
@@ -26,19 +27,11 @@ export interface AppointmentInput {
   readonly online_url?: string;
 }
 
-export interface CheckedAppointment {
-  readonly client_id: string;
-  readonly partner_id: string | null;
-  readonly start: string;
-  readonly minutes: number;
-  readonly kind: string;
-  readonly place: string;
-  readonly price_cents: number;
-  readonly memo: string;
-  readonly room_id: number | null;
-  readonly workplace_id: string | null;
-  readonly online_url: string;
-}
+/** The columns the form sets, as stored. */
+export type CheckedAppointment = Pick<
+  AppointmentRow,
+  "client_id" | "partner_id" | "start" | "minutes" | "kind" | "place" | "price_cents" | "memo" | "room_id" | "workplace_id" | "online_url"
+>;
 
 const ONLINE_URL_LENGTH = 500;
 
