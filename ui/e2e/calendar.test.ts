@@ -142,6 +142,33 @@ describe("the calendar in the real window", () => {
     await expect.poll(() => testid(browser, "calendar-title").getText()).toBe(viewTitle("week", today));
   });
 
+  it("handles a sick day on a session day, and shows the month, the waiting list and the work statement", async () => {
+    for (let step = 0; step < weeks + 1; step += 1) await testid(browser, "calendar-forward").click();
+    await testid(browser, "open-absence").click();
+    await testid(browser, "absence-from").setValue(slovakDate(addDays(first, 7)));
+    await testid(browser, "absence-to").setValue(slovakDate(addDays(first, 7)));
+    await testid(browser, "absence-save").click();
+    await expect.poll(() => browser.$$("[data-testid=absence-choice]").length, { timeout: 15_000 }).toBe(1);
+    await screenshot(browser, "calendar-absence");
+    await testid(browser, "absence-apply").click();
+    await expect.poll(() => testid(browser, "absence-result").getText()).toBe("Presunuté 1, zrušené 0.");
+    expect(await appointmentAt(browser, slots[1]!).isExisting()).toBe(false);
+    expect(await browser.$$("[data-testid=block]").length).toBeGreaterThan(0);
+    await screenshot(browser, "calendar-absence-done");
+
+    await testid(browser, "view-month").click();
+    await waitForScreen(browser, "month-view");
+    await screenshot(browser, "calendar-month");
+    expect(await cutOff(browser)).toEqual([]);
+    await testid(browser, "open-waitlist").click();
+    await waitForScreen(browser, "waitlist-panel");
+    await screenshot(browser, "calendar-waitlist");
+    await testid(browser, "open-statement").click();
+    await expect.poll(() => testid(browser, "statement-totals").isExisting()).toBe(true);
+    await screenshot(browser, "calendar-statement");
+    await testid(browser, "view-week").click();
+  });
+
   it("keeps the working hours in Nastavenia › Kalendár", async () => {
     await openSettings(browser, "calendar");
     await testid(browser, "work-from-0").setValue("9:00");
