@@ -16,7 +16,12 @@ export async function exportCalendar(db: Connection): Promise<CalendarSection> {
   return section;
 }
 
-/** Replaces the calendar's rows with the section's; run it inside a transaction after the clients are in. */
+/**
+ * Replaces the calendar's rows with the section's, inside the restore's
+ * transaction: after the clients are in and before the tables that refer to
+ * appointments (notes, billing rows), since deleting an appointment clears
+ * or cascades into them.
+ */
 export async function importCalendar(tx: Connection, section: Partial<CalendarSection>): Promise<void> {
   for (const table of [...CALENDAR_TABLES].reverse()) await tx.run(`DELETE FROM ${table}`);
   for (const table of CALENDAR_TABLES) {
