@@ -38,9 +38,19 @@ describe("the shell in the real window", () => {
     await setUpPractice(browser, PASSWORD);
   });
 
-  it("opens on the client list while the calendar is still to come, and adds the clients", async () => {
-    await waitForScreen(browser, "no-clients");
+  it("opens on the calendar, and adds the clients with a session today", async () => {
+    await waitForScreen(browser, "calendar-screen");
     for (const [first, last, phone] of CLIENTS) await addClient(browser, first, last, phone);
+    const now = new Date();
+    const today = [now.getFullYear(), now.getMonth() + 1, now.getDate()].map((part) => String(part).padStart(2, "0")).join("-");
+    const session = await callFromPage(browser, {
+      command: "db_run",
+      body: JSON.stringify({
+        sql: "INSERT INTO appointments (id, client_id, start, minutes, created_at) SELECT 'a-E2E', id, ?, 50, ? FROM clients WHERE last_name = 'Šťastná'",
+        params: [`${today}T10:00`, `${today}T08:00`],
+      }),
+    });
+    expect(session.status).toBe(200);
   });
 
   it("finds the new-client action first for 'nov', and opens it with Enter", async () => {
@@ -74,6 +84,11 @@ describe("the shell in the real window", () => {
     screens.push(await bodyText(browser));
     await browser.keys(["Escape"]);
     await screenshot(browser, "shell-discreet-clients");
+    await browser.keys(["Alt", "1"]);
+    await waitForScreen(browser, "calendar-screen");
+    await expect.poll(() => bodyText(browser)).toContain("J. Š.");
+    screens.push(await bodyText(browser));
+    await screenshot(browser, "shell-discreet-calendar");
     for (const text of screens) {
       for (const name of FULL_NAMES) expect(text).not.toContain(name);
     }

@@ -7,6 +7,7 @@ import { localDate, localStamp } from "../practice/local-time";
 import type { Clock } from "../practice/ports";
 import { Practice } from "../practice/practice";
 import { SETTINGS_DEFAULTS, type Settings } from "../practice/settings/defaults";
+import { registerCalendarCommands } from "./calendar-commands";
 import { Backend, type CatalogItem } from "./backend";
 import { withRecent } from "./client-view";
 import { CommandRegistry } from "./command-bar";
@@ -129,6 +130,7 @@ export class AppController {
       { notices: this.notices, dialogs: this.dialogs, secureClipboard: () => this.facts.feature("security.clipboard") },
     );
     this.nav = new Navigator({ facts: () => this.facts, moved: (route) => this.moved(route) });
+    registerCalendarCommands(this);
     this.deferred = new DeferredActions({
       later: ports.later,
       enabled: () => this.facts.feature("controls.undo"),

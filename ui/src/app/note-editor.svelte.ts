@@ -8,6 +8,7 @@ import { localStamp } from "../practice/local-time";
 import { noteDocument, noteText, plainText, type NoteDocument } from "../practice/notes/note-document";
 import { noteTexts, type NoteVersion, type OpenedNote } from "../practice/notes/note-rows";
 import { isLawField, type Outline } from "../practice/outlines/outline";
+import type { NextStep } from "../practice/calendar/next-step";
 import type { Practice } from "../practice/practice";
 import { fillLabel, type NoteKind } from "../practice/vocabulary";
 
@@ -77,6 +78,8 @@ export class NoteEditor {
   private cancelAutosave: (() => void) | null = null;
   private queue: Promise<unknown> = Promise.resolve();
   private appointmentId: string | null = null;
+  /** What to offer once a session note tied to an appointment is finished. */
+  nextStep = $state.raw<NextStep | null>(null);
 
   constructor(
     private readonly practice: Practice,
@@ -96,6 +99,7 @@ export class NoteEditor {
       this.date = this.practice.today();
       const first = await this.practice.outlines.defaultFor(this.kind);
       this.useOutline(first === null ? null : await this.practice.outlines.outline(first));
+      if (this.kind === "note") this.appointmentId = await this.sessionOfDay(this.date);
     } else {
       const note = await this.practice.notes.read(noteId);
       if (note === null) throw new FieldError("id", noteTexts.missing);
@@ -105,6 +109,13 @@ export class NoteEditor {
       this.versions = await this.practice.notes.versions(noteId);
     }
     this.loaded = true;
+  }
+
+  // A new session note belongs to the client's session of that day, when there is one.
+  private async sessionOfDay(date: string): Promise<string | null> {
+    const rows = await this.practice.calendar.appointments.ofClient(this.clientId);
+    const session = rows.find((row) => row.start.startsWith(date) && row.status !== "cancelled");
+    return session?.id ?? null;
   }
 
   /** Whether the note asks about psychotherapy: a private psychological practice writing the law parts. */
@@ -288,6 +299,7 @@ export class NoteEditor {
         await this.store(true, { close: { incomplete: comment } });
       }
       this.status = fillLabel(editorTexts.finished, this.practice.words);
+      if (this.appointmentId !== null) this.nextStep = await this.practice.calendar.nextStep(this.appointmentId);
     });
   }
 

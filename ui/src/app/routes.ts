@@ -8,7 +8,9 @@ import { normalizePane } from "./settings-panes";
 export type ClientTab = "notes" | "appointments" | "info" | "case";
 
 export type Route =
-  | { readonly name: "calendar" | "invoices" | "centerInvoices" | "overview" | "requests" }
+  | { readonly name: "invoices" | "centerInvoices" | "overview" | "requests" }
+  /** The calendar, with the new-appointment form open at `start` when given. */
+  | { readonly name: "calendar"; readonly start?: string; readonly clientId?: string }
   /** `create`: the list opens with the form for a new client. */
   | { readonly name: "clients"; readonly create?: boolean }
   | { readonly name: "groups" | "book" | "tasks" | "library" | "evupp" }
@@ -28,7 +30,7 @@ export const START_ROUTE: Route = { name: "calendar" };
  * shown: going there opens the client list, and its menu item stays hidden.
  * A screen joins by its name here and its component in RouteView.
  */
-export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>(["clients", "client", "note", "overview", "settings"]);
+export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>(["calendar", "clients", "client", "note", "overview", "settings"]);
 
 const CLIENTS: Route = { name: "clients" };
 

@@ -24,6 +24,7 @@ import { chainLegacyJournal } from "./journal/legacy-chain";
 import { sealJournal } from "./journal/seal";
 import { journalCsv } from "./journal/journal-csv";
 import { allJournalEntries, journalEntries, type JournalListEntry } from "./journal/listing";
+import { Calendar } from "./calendar/calendar";
 import { Completeness } from "./completeness/completeness";
 import { Imports } from "./imports";
 import { Notes } from "./notes/notes";
@@ -60,6 +61,7 @@ export class Practice implements PracticeScope {
   readonly outlines: Outlines;
   readonly completeness: Completeness;
   readonly imports: Imports;
+  readonly calendar: Calendar;
   private readonly generations: GenerationContext;
   private record: Settings = { ...SETTINGS_DEFAULTS };
   private roleList: readonly Role[] = [];
@@ -82,6 +84,7 @@ export class Practice implements PracticeScope {
     this.outlines = new Outlines(this);
     this.completeness = new Completeness(this);
     this.imports = new Imports(this, this.clients, this.notes);
+    this.calendar = new Calendar(this, this.clients, this.imports);
   }
 
   /** Brings the database to the current schema and reads the settings. */

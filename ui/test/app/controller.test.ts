@@ -12,6 +12,7 @@ import { SCHEMA_VERSION } from "../../src/practice/schema/migrations";
 import { secretToWords, wordsToSecret } from "../../src/vault/recovery-words";
 import { hostMissing, makeTempFolders, type Host } from "../host";
 import { SettableClock } from "../practice/practice-host";
+import { NEW_APPOINTMENT, shellCommands, shellVerbs } from "../../src/app/shell-commands";
 import { controllerRigs, PASSWORD, setUp } from "./controller-host";
 
 const NEW_PASSWORD = "nové heslo 12345";
@@ -74,6 +75,27 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     const [version] = await host.invoke<{ user_version: number }[]>("db_all", { sql: "PRAGMA user_version", params: [] });
     expect(version?.user_version).toBe(SCHEMA_VERSION);
     expect(controller.settings).toMatchObject({ password_at: "2026-12-13", recovery_confirmed: "2026-12-13" });
+  });
+
+  it("offers a new appointment first among the actions, at the next free time, and for a named client", async () => {
+    const { controller, clock } = await rig();
+    await controller.start();
+    await controller.createPractice(PASSWORD, crypto.getRandomValues(new Uint8Array(16)));
+    clock.set(new Date(2026, 11, 14, 8, 0)); // a Monday morning
+    const practice = controller.practice!;
+    const client = await practice.clients.create({ first_name: "Jana", last_name: "Nová" });
+    await practice.calendar.appointments.create({ client_id: client.id, start: "2026-12-14T08:00", minutes: 50 });
+
+    const actions = shellCommands(controller, practice.words).filter((command) => command.group === "Úkony");
+    expect(actions[0]).toMatchObject({ id: NEW_APPOINTMENT, label: "Nový termín" });
+    actions[0]!.run();
+    await expect.poll(() => controller.nav.route).toMatchObject({ name: "calendar", start: expect.stringMatching(/^2026-12-14T(0[89]|1\d):\d\d$/) });
+    expect(controller.nav.route).not.toMatchObject({ start: "2026-12-14T08:00" });
+
+    const verb = shellVerbs(controller, practice.words).find((action) => action.verb === "appointment")!;
+    expect(verb.label("Jana Nová", false)).toBe("Nový termín: Jana Nová");
+    verb.run({ id: client.id, first_name: "Jana", last_name: "Nová" } as never);
+    await expect.poll(() => controller.nav.route).toMatchObject({ name: "calendar", clientId: client.id });
   });
 
   it("journals a wrong password and reports it once after the next unlock", async () => {

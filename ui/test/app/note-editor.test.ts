@@ -91,6 +91,19 @@ describe.skipIf(hostMissing)("note editor", () => {
     expect(JSON.parse(stored!.text)).toMatchObject({ discipline: "logoped", fields: [{ value: "Prvé sedenie, doplnené." }] });
   });
 
+  it("ties a new session note to the day's session, finishes it without a missing time, and proposes the next session", async () => {
+    const { practice, client, asked, open } = await setUp();
+    const session = await practice.calendar.appointments.create({ client_id: client.id, start: "2026-12-13T09:00", minutes: 50 });
+    const editor = open();
+    await editor.load(null);
+    for (const part of editor.parts) part.value = "vyplnené";
+    await editor.finish();
+    expect(asked).toEqual([]);
+    const [note] = await practice.notes.list(client.id);
+    expect(note).toMatchObject({ finished: 1, appointment_id: session.id });
+    expect(editor.nextStep?.nextStart).toBe("2026-12-20T09:00");
+  });
+
   it("finishes knowingly with a comment, keeps corrections in a draft, and saves them with a reason", async () => {
     const { practice, timer, asked, open } = await setUp(["bez termínu v kalendári", "preklep"]);
     const editor = open();

@@ -5,6 +5,10 @@ import type { Component } from "svelte";
 import VersionSection from "./about/VersionSection.svelte";
 import ReadabilitySection from "./appearance/ReadabilitySection.svelte";
 import ThemeSection from "./appearance/ThemeSection.svelte";
+import HoursSection from "./calendar/HoursSection.svelte";
+import NamesSection from "./calendar/NamesSection.svelte";
+import ReservedSection from "./calendar/ReservedSection.svelte";
+import WorkplacesSection from "./calendar/WorkplacesSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
 import DiskSection from "./security/DiskSection.svelte";
@@ -17,6 +21,7 @@ import TrustedSection from "./security/TrustedSection.svelte";
 const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = {
   practice: { catalog: CatalogSection },
   care: { notetemplates: OutlinesSection },
+  calendar: { hours: HoursSection, reserved: ReservedSection, workplaces: WorkplacesSection, calnames: NamesSection },
   security: {
     password: PasswordSection,
     recovery: RecoverySection,

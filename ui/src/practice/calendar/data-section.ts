@@ -1,0 +1,37 @@
+// The calendar's part of the practice data document (backups, handover,
+// synchronisation): every row of its tables, as stored, and back. The
+// document's builder calls `exportCalendar` and `importCalendar` inside
+// its own transaction.
+import type { Connection } from "../connection";
+import type { Row, SqlValue } from "../ports";
+
+/** The calendar's tables in an order that keeps references valid on import. */
+export const CALENDAR_TABLES = ["series", "appointments", "blocks", "waitlist", "freed_slots", "messages", "center_cancelled"] as const;
+
+export type CalendarSection = Record<(typeof CALENDAR_TABLES)[number], Row[]>;
+
+export async function exportCalendar(db: Connection): Promise<CalendarSection> {
+  const section = {} as CalendarSection;
+  for (const table of CALENDAR_TABLES) section[table] = await db.all(`SELECT * FROM ${table} ORDER BY rowid`);
+  return section;
+}
+
+/**
+ * Replaces the calendar's rows with the section's, inside the restore's
+ * transaction: after the clients are in and before the tables that refer to
+ * appointments (notes, billing rows), since deleting an appointment clears
+ * or cascades into them.
+ */
+export async function importCalendar(tx: Connection, section: Partial<CalendarSection>): Promise<void> {
+  for (const table of [...CALENDAR_TABLES].reverse()) await tx.run(`DELETE FROM ${table}`);
+  for (const table of CALENDAR_TABLES) {
+    const columns = new Set((await tx.all<{ name: string }>(`SELECT name FROM pragma_table_info(?)`, [table])).map((column) => column.name));
+    for (const row of section[table] ?? []) {
+      // Only columns this schema has: a newer document's extra columns are dropped, never spliced into SQL.
+      const names = Object.keys(row).filter((name) => columns.has(name));
+      if (names.length === 0) continue;
+      const values = names.map((name) => row[name] as SqlValue);
+      await tx.run(`INSERT INTO ${table} (${names.join(", ")}) VALUES (${names.map(() => "?").join(", ")})`, values);
+    }
+  }
+}
