@@ -53,9 +53,11 @@ describe("the shell in the real window", () => {
     expect(session.status).toBe(200);
   });
 
-  it("finds the new-client action first for 'nov', and opens it with Enter", async () => {
+  it("finds the new-appointment and new-client actions first for 'nov', and opens one with Enter", async () => {
     await openCommandBar(browser, "nov");
-    await expect.poll(async () => (await resultLabels(browser))[0]).toBe("Nový klient");
+    // Both labels start with the query; the actions keep their order, appointment first.
+    await expect.poll(async () => (await resultLabels(browser)).slice(0, 2)).toEqual(["Nový termín", "Nový klient"]);
+    await browser.keys(["ArrowDown"]);
     await browser.keys(["Enter"]);
     await waitForScreen(browser, "client-form");
     expect(await testid(browser, "command-bar").isExisting()).toBe(false);
