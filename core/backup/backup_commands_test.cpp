@@ -4,6 +4,7 @@
 
 #include "backup/backup_messages.h"
 #include "backup/chunk_folder.h"
+#include "backup/testing/archive_fixtures.h"
 #include "backup/testdata/known_answers.h"
 #include "encoding/base64.h"
 #include "platform/random.h"
@@ -16,24 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::args;
+using fixtures::archive_name;
+using fixtures::archive_text;
+using fixtures::put;
 using testing::code_of;
 using testing::file_text;
 using testing::message_of;
 
 const std::string kSecret = base64_encode(std::vector<std::uint8_t>(32, 7));
-
-std::string archive_name(std::string_view stamp) {
-  return "talvoris-zaloha-" + std::string(stamp) + ".talvoris";
-}
-
-std::string archive_text(const std::vector<std::string>& chunks) {
-  return Json{{"format", "talvoris-backup"}, {"version", 2}, {"chunks", chunks}}.dump();
-}
-
-void put(const fs::path& file, std::string_view text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 class BackupCommands : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 
 #include "backup/backup_messages.h"
 #include "backup/chunk_folder.h"
+#include "backup/testing/archive_fixtures.h"
 #include "encoding/base64.h"
 #include "platform/random.h"
 #include "testing/outcomes.h"
@@ -18,17 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::args;
+using fixtures::archive_name;
+using fixtures::archive_text;
 using testing::code_of;
 using testing::file_text;
 using testing::message_of;
-
-std::string archive_name(std::string_view stamp) {
-  return "talvoris-zaloha-" + std::string(stamp) + ".talvoris";
-}
-
-std::string archive_text(const std::vector<std::string>& chunks) {
-  return Json{{"format", "talvoris-backup"}, {"version", 2}, {"chunks", chunks}}.dump();
-}
 
 std::set<std::string> everything_below(const fs::path& folder) {
   std::set<std::string> names;
