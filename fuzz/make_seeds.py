@@ -65,3 +65,20 @@ for catalogue_list in [
 stamp = hashlib.sha256(b"made-up model").hexdigest() + " 1048576 1767225600123456789"
 for text in (stamp, stamp + "\n", " \t" + stamp + "\r\n"):
     write("model_stamp", text.encode())
+
+# A chunk file behind the name it claims, and a flip position, nonce and
+# piece to seal; the target's keys are its own, so these only give the shape.
+for size in (0, 45, 300):
+    piece = hashlib.sha256(b"made-up piece %d" % size).digest() * (size // 32 + 1)
+    nonce = hashlib.sha256(b"made-up nonce %d" % size).digest()[:12]
+    write("backup_chunk", b"a" * 64 + b"KSB1" + nonce + piece[:size] + bytes(16))
+    write("backup_chunk", bytes([size & 0xFF, 0]) + nonce + piece[:size])
+
+names = [hashlib.sha256(b"made-up chunk %d" % i).hexdigest() for i in range(3)]
+for archive in (
+    {"format": "talvoris-backup", "version": 2, "createdAt": "2026-12-13T10:30", "salt": "AAAAAAAAAAAAAAAAAAAAAA==",
+     "nonce": "AAAAAAAAAAAAAAAA", "ciphertext": "AAAA", "chunks": names},
+    {"format": "talvoris-backup", "version": 1, "createdAt": "2026-12-13T10:30"},
+    {"chunks": [names[0], 1, None, {"chunks": names}]},
+):
+    write("archive_chunk_list", json.dumps(archive).encode())

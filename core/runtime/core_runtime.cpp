@@ -1,5 +1,6 @@
 #include "runtime/core_runtime.h"
 
+#include "backup/backup_commands.h"
 #include "catalogs/catalog_commands.h"
 #include "desktop/desktop_commands.h"
 #include "dictation/dictation_commands.h"
@@ -41,6 +42,7 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
       database_{state_, *platform_.files, *platform_.credentials},
       catalogs_{state_, *platform_.files, *platform_.credentials, *platform_.paths, data_folder},
       generations_{vault_, *platform_.paths, *platform_.key_credentials},
+      backup_{vault_, *platform_.paths, {}},
       desktop_{state_,
                *platform_.paths,
                *platform_.files,
@@ -65,6 +67,7 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
   database::register_database_commands(table_, database_);
   catalogs::register_catalog_commands(table_, catalogs_);
   generations::register_generation_commands(table_, generations_);
+  backup::register_backup_commands(table_, backup_);
   desktop::register_desktop_commands(table_, desktop_);
   scratch::register_scratch_commands(table_, scratch_);
   dictation::register_dictation_commands(table_, dictation_);

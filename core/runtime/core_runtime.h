@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "backup/backup_services.h"
 #include "catalogs/catalog_services.h"
 #include "commands/command_table.h"
 #include "commands/dispatcher.h"
@@ -92,6 +93,7 @@ class CoreRuntime {
   database::DatabaseServices database_;
   catalogs::CatalogServices catalogs_;
   generations::GenerationServices generations_;
+  backup::BackupServices backup_;
   desktop::DesktopServices desktop_;
   scratch::ScratchServices scratch_;
   dictation::DictationState dictation_state_;
