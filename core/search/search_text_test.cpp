@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search/excerpt.h"
+#include "search/folding.h"
+#include "search/matching.h"
+#include "search/utf8_text.h"
+
+namespace talvoris::search {
+namespace {
+
+std::string folded(std::string_view text) {
+  SecretText out;
+  fold_into(text, out);
+  return std::string(out.view());
+}
+
+std::vector<Occurrence> found(std::string_view text, std::string_view query) {
+  Terms terms(query);
+  SecretText folded_text;
+  fold_into(text, folded_text);
+  return find_occurrences(folded_text.view(), terms).value_or(std::vector<Occurrence>{});
+}
+
+TEST(Folding, LowersAndStripsTheAccentsOfTheTable) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"àáâãäåą", "aaaaaaa"},
+      {"çćč", "ccc"},
+      {"ď", "d"},
+      {"èéêëęě", "eeeeee"},
+      {"ìíîï", "iiii"},
+      {"ĺľł", "lll"},
+      {"ñńň", "nnn"},
+      {"òóôõöøő", "ooooooo"},
+      {"ŕř", "rr"},
+      {"śš", "ss"},
+      {"ť", "t"},
+      {"ùúûüůű", "uuuuuu"},
+      {"ýÿ", "yy"},
+      {"źżž", "zzz"},
+      {"ÁČĎÉÍĹĽŇÓÔŔŠŤÚÝŽŸ", "acdeillnoorstuyzy"},
+      {"Pánik PANIKA", "panik panika"},
+      // Kept after lower-casing only.
+      {"ÆæßẞΣЖ", "ææßßσж"},
+      // Its lower case is two characters, so it stays as it is.
+      {"İ", "İ"},
+      // Two bytes whose lower case takes three: characters, not bytes, count.
+      {"Ⱥ", "ⱥ"},
+      {"č1-!?\t\n", "c1-!?\t\n"},
+      {"😀 𐐀", "😀 𐐨"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(folded(c.text), c.expected) << c.text;
+}
+
+TEST(Folding, MapsEveryCharacterToOneCharacterAtMostHalfAgainAsLong) {
+  char original[4];
+  char result[4];
+  for (char32_t c = 0; c < 0x110000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::size_t before = utf8::encode(c, original);
+    std::size_t after = utf8::encode(fold(c), result);
+    ASSERT_LE(after * 2, before * 3) << std::hex << static_cast<unsigned>(c);
+    ASSERT_EQ(utf8::char_count(folded(std::string_view(original, before))), 1u);
+  }
+}
+
+TEST(Terms, AreFoldedWordsOfAtLeastTwoCharacters) {
+  struct Case {
+    std::string query;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"Pánik", {"panik"}},
+      {"a b", {}},
+      {"  strach\u00A0 tma\t\nč ", {"strach", "tma"}},
+      {"ži-vot, (úzkosť)", {"zi-vot,", "(uzkost)"}},
+      {"İstanbul", {"İstanbul"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Terms(c.query).words(), c.words) << c.query;
+}
+
+TEST(Matching, FindsEveryTermOrNothing) {
+  struct Case {
+    std::string text;
+    std::string query;
+    std::vector<Occurrence> expected;
+  };
+  const Case cases[] = {
+      {"Pánik … PANIKA", "panik", {{0, 5}, {8, 13}}},
+      {"panika", "Pánik", {{0, 5}}},
+      {"aaaa", "aa", {{0, 2}, {2, 4}}},
+      {"strach", "strach tma", {}},
+      {"tma a strach", "strach tma", {{0, 3}, {6, 12}}},
+      // Different terms may overlap; sorted by start, then end.
+      {"panika", "anik pan", {{0, 3}, {1, 5}}},
+      {"panika", "panika pan", {{0, 3}, {0, 6}}},
+      // Positions stay those of the original, whatever the characters fold to.
+      {"İİ ȺȺ panika", "panik", {{6, 11}}},
+      {"İSTANBUL a istanbul", "İstanbul", {{0, 8}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(found(c.text, c.query), c.expected) << c.text;
+}
+
+std::string repeated(char c, std::size_t count) { return std::string(count, c); }
+
+TEST(Excerpt, ShowsTheWindowAroundTheFirstOccurrenceWithEachCharacterOnce) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::vector<Occurrence> occurrences;
+    std::vector<Piece> pieces;
+  };
+  const std::string tail = repeated('y', 200);
+  const Case cases[] = {
+      {"at the very start", "panika a strach", {{0, 5}}, {{"panik", true}, {"a a strach", false}}},
+      {"at character 40: no leading ellipsis",
+       repeated('x', 40) + "panika",
+       {{40, 45}},
+       {{repeated('x', 40), false}, {"panik", true}, {"a", false}}},
+      {"in the middle of a long text",
+       repeated('x', 100) + "panika" + tail,
+       {{100, 105}},
+       {{"…", false},
+        {repeated('x', 60), false},
+        {"panik", true},
+        {"a" + repeated('y', 124), false},
+        {"…", false}}},
+      {"near the end", repeated('x', 20) + "pan", {{20, 23}}, {{repeated('x', 20), false}, {"pan", true}}},
+      {"two terms overlapping",
+       "panika",
+       {{0, 3}, {1, 5}},
+       {{"pan", true}, {"ik", true}, {"a", false}}},
+      {"an occurrence inside one already marked", "panika", {{0, 6}, {2, 4}}, {{"panika", true}}},
+      {"an occurrence past the window",
+       "ab" + repeated('x', 198) + "ab" + repeated('x', 10),
+       {{0, 2}, {200, 202}},
+       {{"ab", true}, {repeated('x', 128), false}, {"…", false}}},
+      {"an occurrence cut at the window's end",
+       "ab" + repeated('x', 127) + "abcd",
+       {{0, 2}, {129, 133}},
+       {{"ab", true}, {repeated('x', 127), false}, {"a", true}, {"…", false}}},
+      {"characters, not bytes",
+       "čšžťď panika ľ",
+       {{6, 11}},
+       {{"čšžťď ", false}, {"panik", true}, {"a ľ", false}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(excerpt(c.text, c.occurrences), c.pieces) << c.name;
+}
+
+TEST(Excerpt, OfTheEdgeCasesOfThePositions) {
+  std::string text = repeated('x', 100) + "panika";
+  auto pieces = excerpt(text, found(text, "panik"));
+  ASSERT_EQ(pieces.size(), 4u);
+  EXPECT_EQ(pieces[0], (Piece{"…", false}));
+  EXPECT_EQ(pieces[1].text.size(), 60u);
+  EXPECT_EQ(characters("žltá panika", 5, 10), "panik");
+}
+
+}  // namespace
+}  // namespace talvoris::search
