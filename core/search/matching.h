@@ -15,6 +15,7 @@ namespace talvoris::search {
 class Terms {
  public:
   explicit Terms(std::string_view query_text);
+  Terms(Terms&&) = default;
   Terms(const Terms&) = delete;
   Terms& operator=(const Terms&) = delete;
   ~Terms();
