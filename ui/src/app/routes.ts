@@ -11,8 +11,8 @@ export type Route =
   | { readonly name: "calendar" | "clients" | "invoices" | "centerInvoices" | "overview" | "requests" }
   | { readonly name: "groups" | "book" | "tasks" | "library" | "evupp" }
   | { readonly name: "client"; readonly id: string; readonly tab?: ClientTab }
-  /** A note by its id, or a new note of a kind. */
-  | { readonly name: "note"; readonly clientId: string; readonly noteId?: string; readonly kind?: NoteKind }
+  /** A note by its id, or a new note of a kind; `highlight` is text a search found in it. */
+  | { readonly name: "note"; readonly clientId: string; readonly noteId?: string; readonly kind?: NoteKind; readonly highlight?: string }
   | { readonly name: "group"; readonly id: string }
   | { readonly name: "search"; readonly query: string }
   | { readonly name: "settings"; readonly pane: string; readonly section?: string };
