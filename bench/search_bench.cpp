@@ -18,7 +18,7 @@
 #include "sealing/client_key.h"
 #include "sealing/record_address.h"
 #include "sealing/record_seal.h"
-#include "store/catalog_database.h"
+#include "search/testing/search_tables.h"
 #include "testing/test_core.h"
 
 namespace {
@@ -64,23 +64,7 @@ struct Practice {
     create["password"] = kPassword;
     create["secret"] = base64_encode(std::vector<std::uint8_t>(16, 7));
     core.call("vault_create", create);
-    core.call("db_exec", Json{{"sql", R"(
-      CREATE TABLE clients (id TEXT PRIMARY KEY, title_before TEXT NOT NULL DEFAULT '',
-        first_name TEXT NOT NULL, last_name TEXT NOT NULL, title_after TEXT NOT NULL DEFAULT '',
-        phone TEXT, email TEXT, address TEXT NOT NULL DEFAULT '', created_at TEXT NOT NULL,
-        key_wrapped TEXT NOT NULL);
-      CREATE TABLE notes (id TEXT PRIMARY KEY, client_id TEXT NOT NULL, kind TEXT NOT NULL,
-        date TEXT NOT NULL, sealed TEXT NOT NULL, key_gen INTEGER NOT NULL DEFAULT 0);
-      CREATE TABLE note_versions (id TEXT PRIMARY KEY, note_id TEXT NOT NULL,
-        client_id TEXT NOT NULL, version INTEGER NOT NULL, date TEXT NOT NULL,
-        sealed TEXT NOT NULL, key_gen INTEGER NOT NULL DEFAULT 0);
-      CREATE TABLE attachments (id TEXT PRIMARY KEY, client_id TEXT NOT NULL,
-        meta_sealed TEXT NOT NULL, created_at TEXT NOT NULL, key_gen INTEGER NOT NULL DEFAULT 0);
-      CREATE TABLE files (id TEXT PRIMARY KEY, client_id TEXT, meta_sealed TEXT NOT NULL,
-        created_at TEXT NOT NULL, key_gen INTEGER NOT NULL DEFAULT 0);
-      CREATE TABLE old_keys (owner_table TEXT NOT NULL, owner_id TEXT NOT NULL,
-        gen INTEGER NOT NULL, key_wrapped TEXT NOT NULL, wrap_gen INTEGER NOT NULL,
-        PRIMARY KEY (owner_id, gen));)"}});
+    core.call("db_exec", Json{{"sql", search::testing::kSearchTables}});
 
     std::mt19937 random(7);
     std::vector<std::string> keys;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "encoding/base64.h"
+#include "search/testing/search_tables.h"
 #include "testing/outcomes.h"
 #include "testing/test_core.h"
 
@@ -17,24 +18,7 @@ using testing::message_of;
 
 constexpr std::string_view kPassword = "správne heslo 1";
 
-// The tables the search reads, with the columns it reads.
-constexpr std::string_view kSchema = R"(
-  CREATE TABLE clients (id TEXT PRIMARY KEY, title_before TEXT NOT NULL DEFAULT '',
-    first_name TEXT NOT NULL, last_name TEXT NOT NULL, title_after TEXT NOT NULL DEFAULT '',
-    phone TEXT, email TEXT, address TEXT NOT NULL DEFAULT '', created_at TEXT NOT NULL,
-    key_wrapped TEXT NOT NULL);
-  CREATE TABLE notes (id TEXT PRIMARY KEY, client_id TEXT NOT NULL, kind TEXT NOT NULL,
-    date TEXT NOT NULL, sealed TEXT NOT NULL, key_gen INTEGER NOT NULL DEFAULT 0);
-  CREATE TABLE note_versions (id TEXT PRIMARY KEY, note_id TEXT NOT NULL, client_id TEXT NOT NULL,
-    version INTEGER NOT NULL, date TEXT NOT NULL, sealed TEXT NOT NULL,
-    key_gen INTEGER NOT NULL DEFAULT 0);
-  CREATE TABLE attachments (id TEXT PRIMARY KEY, client_id TEXT NOT NULL, meta_sealed TEXT NOT NULL,
-    created_at TEXT NOT NULL, key_gen INTEGER NOT NULL DEFAULT 0);
-  CREATE TABLE files (id TEXT PRIMARY KEY, client_id TEXT, meta_sealed TEXT NOT NULL,
-    created_at TEXT NOT NULL, key_gen INTEGER NOT NULL DEFAULT 0);
-  CREATE TABLE old_keys (owner_table TEXT NOT NULL, owner_id TEXT NOT NULL, gen INTEGER NOT NULL,
-    key_wrapped TEXT NOT NULL, wrap_gen INTEGER NOT NULL, PRIMARY KEY (owner_id, gen));
-)";
+using search::testing::kSearchTables;
 
 class NotesSearchTest : public ::testing::Test {
  protected:
@@ -43,7 +27,7 @@ class NotesSearchTest : public ::testing::Test {
                                 args({{"password", kPassword},
                                       {"secret", base64_encode(std::vector<std::uint8_t>(16, 7))}}))),
               "ok");
-    ASSERT_EQ(code_of(core.call("db_exec", args({{"sql", kSchema}}))), "ok");
+    ASSERT_EQ(code_of(core.call("db_exec", args({{"sql", kSearchTables}}))), "ok");
   }
 
   Json ok(Outcome outcome) {
