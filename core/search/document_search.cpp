@@ -31,19 +31,36 @@ DocumentLabel label_of(const SealedRow& row) {
   return {row.id, row.client_id, row.kind, row.date, row.source, row.version};
 }
 
+// The kind and record a row's text was sealed under: a note's own, a
+// version's own id under its note's kind, an attachment's metadata record.
+struct SealedAt {
+  std::string_view kind;
+  std::string record_id;
+};
+
+SealedAt sealed_at(const SealedRow& row) {
+  switch (row.source) {
+    case Source::note: return {row.kind, row.id};
+    case Source::version: return {row.kind, row.record_id};
+    default: return {kAttachmentKind, row.id + std::string(kMetadataSuffix)};
+  }
+}
+
+bool render(Source source, std::string_view opened, SecretText& out) {
+  switch (source) {
+    case Source::note: return render_note(opened, out);
+    case Source::version: return render_version(opened, out);
+    default: return attachment_name(opened, out);
+  }
+}
+
 // Opens one row and matches its text. Nothing that fails here fails the
 // search: the row is only left out.
 std::optional<Hit> open_and_match(const SealedRow& row, ClientKeyCache& keys, const Terms& terms) {
   const sealing::ClientKey* key = keys.key_for(row.client_id, row.wrapped);
   if (key == nullptr) return std::nullopt;
-  bool attachment = row.source == Source::attachment;
-  std::string metadata_id = attachment ? row.id + std::string(kMetadataSuffix) : std::string();
-  sealing::RecordAddress address{attachment ? kAttachmentKind : std::string_view(row.kind),
-                                 row.client_id,
-                                 attachment                       ? std::string_view(metadata_id)
-                                 : row.source == Source::version ? std::string_view(row.record_id)
-                                                                  : std::string_view(row.id)};
-  auto label = sealing::record_label(address);
+  SealedAt at = sealed_at(row);
+  auto label = sealing::record_label({at.kind, row.client_id, at.record_id});
   if (!label) return std::nullopt;
   auto opened = sealing::open_record_bytes(*key, *label, row.sealed);
   if (!opened) return std::nullopt;
@@ -51,10 +68,7 @@ std::optional<Hit> open_and_match(const SealedRow& row, ClientKeyCache& keys, co
   if (!sealing::is_utf8(bytes)) return std::nullopt;
 
   SecretText text;
-  bool readable = row.source == Source::note      ? render_note(bytes, text)
-                  : row.source == Source::version ? render_version(bytes, text)
-                                                  : attachment_name(bytes, text);
-  if (!readable) return std::nullopt;
+  if (!render(row.source, bytes, text)) return std::nullopt;
   return match_document(label_of(row), text.view(), terms);
 }
 

@@ -42,11 +42,10 @@ Result<std::size_t> limit_of(const Json& query) {
   if (absent(query, "limit")) return kDefaultLimit;
   const Json& value = query.at("limit");
   if (!value.is_number_integer()) return malformed("limit");
-  if (value.is_number_unsigned()) {
-    return static_cast<std::size_t>(std::clamp<std::uint64_t>(value.get<std::uint64_t>(), 1, kMaxLimit));
-  }
-  return static_cast<std::size_t>(
-      std::clamp<std::int64_t>(value.get<std::int64_t>(), 1, static_cast<std::int64_t>(kMaxLimit)));
+  // Anything above the maximum, however large, is the maximum.
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() > kMaxLimit) return kMaxLimit;
+  std::int64_t asked = value.get<std::int64_t>();
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(asked, 1, kMaxLimit));
 }
 
 }  // namespace

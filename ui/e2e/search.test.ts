@@ -24,6 +24,9 @@ describe("notes search in the real window", () => {
     program = await startProgram(inject("display"));
     browser = program.browser;
     await setUpPractice(browser, PASSWORD);
+  });
+
+  it("writes a note for each of two clients", async () => {
     await addClient(browser, "Jana", "Nováková", "0905 123 456");
     await writeNote(browser, "Opakovaný Pánik v obchode, večer PANIKA doma.");
     await addClient(browser, "Eva", "Stará", "0905 654 321");
@@ -39,6 +42,7 @@ describe("notes search in the real window", () => {
 
     await expect.poll(() => testid(browser, "search-summary").getText()).toMatch(/^Nájdené: 2 záznamy u 2 klientov · \d+ ms$/);
     expect(await texts(browser, "search-group-name")).toEqual(["Jana Nováková", "Eva Stará"]);
+    expect(await texts(browser, "search-group-count")).toEqual(["1 záznam", "1 záznam"]);
     const firstGroup = (await browser.$$("[data-testid=search-group]"))[0]!;
     expect(await firstGroup.$$("mark").map((mark) => mark.getText())).toEqual(["Pánik", "PANIK"]);
     expect(await texts(browser, "search-hit-label")).toEqual(["zápis", "zápis"]);

@@ -1,7 +1,7 @@
 // Searching sealed notes: the core opens and matches them (notes_search);
 // this module builds its query from the screen's filters, and groups and
 // words what it finds. No DOM here.
-import { pluralForm, type PluralForms } from "../../core/plural";
+import { counted, pluralForm, type PluralForms } from "../../core/plural";
 import { fillLabel, type NoteKind, type Vocabulary } from "../vocabulary";
 
 export type SearchSource = "note" | "version" | "attachment" | "client";
@@ -149,6 +149,11 @@ export function summaryLine(result: SearchResult, words: Vocabulary, elapsedMs: 
   const person = pluralForm(clients, [words.one.gen, words.many.gen, words.many.gen]);
   const shown = result.truncated ? ` (ukazujem prvých ${result.hits.length})` : "";
   return `Nájdené: ${result.total} ${pluralForm(result.total, RECORD_FORMS)} u ${clients} ${person}${shown} · ${Math.round(elapsedMs)} ms`;
+}
+
+/** A client's share of the hits: "1 záznam", "3 záznamy". */
+export function hitCount(count: number): string {
+  return counted(count, RECORD_FORMS);
 }
 
 /** What a hit is: the note kind's name, an older version, an attachment or the client's data. */

@@ -10,6 +10,7 @@ import {
   filtersLabel,
   foundRange,
   groupByClient,
+  hitCount,
   hitLabel,
   NO_FILTERS,
   searchQuery,
@@ -46,6 +47,14 @@ describe("notes search on the page", () => {
     [result([], 0), PRIVATE, "Nič sa nenašlo."],
   ])("sums up %j", (found, words, line) => {
     expect(summaryLine(found, words, 12.4)).toBe(line);
+  });
+
+  it.each([
+    [1, "1 záznam"],
+    [3, "3 záznamy"],
+    [12, "12 záznamov"],
+  ])("counts %i hits of a client", (count, text) => {
+    expect(hitCount(count)).toBe(text);
   });
 
   it("groups hits by client in the order each first appears", () => {
