@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <unicode/uchar.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,48 @@ TEST(Folding, MapsEveryCharacterToOneCharacterAtMostHalfAgainAsLong) {
     ASSERT_LE(after * 2, before * 3) << std::hex << static_cast<unsigned>(c);
     ASSERT_EQ(utf8::char_count(folded(std::string_view(original, before))), 1u);
   }
+}
+
+// Every character of Unicode 14 that folding changes, as "cp:folded" lines,
+// digested. The vector comes from Python's own case mapping (lower(), kept
+// when longer than one character) and the accent table, run over the same
+// characters:
+//   for cp in all code points, assigned in unicodedata 14.0.0:
+//     low = chr(cp).lower(); f = low if len(low) == 1 else chr(cp)
+//     f = accents.get(f, f); if f != chr(cp): digest(f"{cp:x}:{ord(f):x}\n")
+TEST(Folding, AgreesWithAnIndependentCaseMappingOnAllOfUnicode14) {
+  constexpr std::string_view kPythonDigest =
+      "03f1d9d717418832d8c012db9c841e4bffe224ef85dc5442a669e7e840b372bf";
+  const UVersionInfo unicode14 = {14, 0, 0, 0};
+  EVP_MD_CTX* digest = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(digest, EVP_sha256(), nullptr);
+  int changed = 0;
+  for (char32_t c = 0; c < 0x110000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    UVersionInfo age;
+    u_charAge(static_cast<UChar32>(c), age);
+    bool assigned = age[0] != 0 || age[1] != 0;
+    if (!assigned || std::memcmp(age, unicode14, sizeof age) > 0) continue;
+    char32_t folded = fold(c);
+    if (folded == c) continue;
+    char line[32];
+    int length = std::snprintf(line, sizeof line, "%x:%x\n", static_cast<unsigned>(c),
+                               static_cast<unsigned>(folded));
+    EVP_DigestUpdate(digest, line, static_cast<std::size_t>(length));
+    ++changed;
+  }
+  unsigned char bytes[32];
+  unsigned int size = 0;
+  EVP_DigestFinal_ex(digest, bytes, &size);
+  EVP_MD_CTX_free(digest);
+  std::string hex;
+  for (unsigned i = 0; i < size; ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+    hex += pair;
+  }
+  EXPECT_EQ(changed, 1482);
+  EXPECT_EQ(hex, kPythonDigest);
 }
 
 TEST(Terms, AreFoldedWordsOfAtLeastTwoCharacters) {
