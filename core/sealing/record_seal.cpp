@@ -33,7 +33,7 @@ Result<std::string> seal_record(const crypto::MasterKey& master_key, const Recor
 
 Result<crypto::SecretBytes> open_record_bytes(const ClientKey& client_key, std::string_view label,
                                               std::string_view sealed) {
-  auto container = base64_decode(sealed);
+  auto container = base64_decode_public(sealed);
   if (!container) return vault_error(VaultError::record_unopenable);
   crypto::Opened opened = crypto::open_sealed_secret(client_key.bytes(), label, *container);
   auto* plaintext = std::get_if<crypto::SecretBytes>(&opened);
