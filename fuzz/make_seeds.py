@@ -65,3 +65,13 @@ for catalogue_list in [
 stamp = hashlib.sha256(b"made-up model").hexdigest() + " 1048576 1767225600123456789"
 for text in (stamp, stamp + "\n", " \t" + stamp + "\r\n"):
     write("model_stamp", text.encode())
+
+structured = {"format": "talvoris-zapis", "v": 1, "template": "law", "templateName": "Podľa zákona",
+              "fields": [{"id": "content", "label": "Obsah sedenia", "value": "Pánik v obchode, ab é",
+                          "required": True},
+                         {"id": "goals", "label": "Ciele", "value": "  "}],
+              "text": "Voľný text \u00e9 ab"}
+note = json.dumps(structured, ensure_ascii=False, separators=(",", ":"))
+for text in (note, "Pánik ab PANIKA é", json.dumps({"text": note, "reason": "preklep ab"}),
+             json.dumps({"text": "ab", "reason": ""}), json.dumps({"name": "správa-ab.pdf", "type": "pdf"})):
+    write("note_document", text.encode())
