@@ -82,3 +82,13 @@ for archive in (
     {"chunks": [names[0], 1, None, {"chunks": names}]},
 ):
     write("archive_chunk_list", json.dumps(archive).encode())
+
+structured = {"format": "talvoris-zapis", "v": 1, "template": "law", "templateName": "Podľa zákona",
+              "fields": [{"id": "content", "label": "Obsah sedenia", "value": "Pánik v obchode, ab é",
+                          "required": True},
+                         {"id": "goals", "label": "Ciele", "value": "  "}],
+              "text": "Voľný text \u00e9 ab"}
+note = json.dumps(structured, ensure_ascii=False, separators=(",", ":"))
+for text in (note, "Pánik ab PANIKA é", json.dumps({"text": note, "reason": "preklep ab"}),
+             json.dumps({"text": "ab", "reason": ""}), json.dumps({"name": "správa-ab.pdf", "type": "pdf"})):
+    write("note_document", text.encode())

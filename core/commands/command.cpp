@@ -26,6 +26,8 @@ bool Args::boolean(std::string_view name) const { return at(name).get<bool>(); }
 
 const Json& Args::array(std::string_view name) const { return at(name); }
 
+const Json& Args::object(std::string_view name) const { return at(name); }
+
 std::vector<std::string> Args::texts(std::string_view name) const {
   const Json& value = at(name);
   if (value.is_null()) return {};

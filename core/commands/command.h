@@ -17,7 +17,7 @@ namespace talvoris {
 // JSON types a command argument may have. `bytes` travels as Base64 text;
 // the command decodes it, because a bad encoding is its own, command-specific
 // failure (for example a malformed recovery secret).
-enum class ArgType { text, bytes, integer, number, boolean, array, text_array };
+enum class ArgType { text, bytes, integer, number, boolean, array, text_array, object };
 
 enum class Presence { required, nullable };
 
@@ -39,6 +39,7 @@ class Args {
   double number(std::string_view name) const;
   bool boolean(std::string_view name) const;
   const Json& array(std::string_view name) const;
+  const Json& object(std::string_view name) const;
   std::vector<std::string> texts(std::string_view name) const;
   bool is_null(std::string_view name) const;
 

@@ -33,6 +33,7 @@ std::string_view expected_name(ArgType type) {
     case ArgType::boolean: return "áno/nie";
     case ArgType::array: return "pole";
     case ArgType::text_array: return "pole textov";
+    case ArgType::object: return "objekt";
   }
   return "?";
 }
@@ -68,6 +69,7 @@ bool has_type(const Json& value, ArgType type) {
         if (!item.is_string()) return false;
       }
       return true;
+    case ArgType::object: return value.is_object();
   }
   return false;
 }

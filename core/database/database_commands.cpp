@@ -9,7 +9,7 @@
 namespace talvoris::database {
 namespace {
 
-constexpr std::string_view kClosed = "Databáza nie je otvorená.";
+using state::message::kDatabaseClosed;
 constexpr std::string_view kStrict = "Prísny režim – kalendár a kontakty sa otvoria po zadaní hesla.";
 constexpr std::string_view kKeyMissing = "Kľúč databázy v trezore Windows chýba – odomknite heslom.";
 constexpr std::string_view kKeyMismatch = "Kľúč databázy v trezore Windows nesedí – odomknite heslom.";
@@ -70,9 +70,9 @@ void register_database_commands(CommandTable& table, DatabaseServices& services)
   table.add({"db_create_empty", Execution::direct, {},
              [db](const Request&) { return create_empty(*db); }});
   table.add({"db_open", Execution::direct, {}, [db](const Request&) { return open(*db); }});
-  state::register_sql_commands(table, "db", db->state.connection, kClosed);
+  state::register_sql_commands(table, "db", db->state.connection, kDatabaseClosed);
   table.add({"db_compact", Execution::worker, {}, [db](const Request&) {
-               return state::with_open_database(db->state.connection, kClosed, store::handle_compact);
+               return state::with_open_database(db->state.connection, kDatabaseClosed, store::handle_compact);
              }});
 }
 

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <array>
 
 namespace talvoris {
 
@@ -25,6 +26,48 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
     return std::nullopt;
   }
   bytes.resize(length);
+  return bytes;
+}
+
+namespace {
+
+constexpr std::uint8_t kNotBase64 = 0xFF;
+
+constexpr std::array<std::uint8_t, 256> kSextets = [] {
+  std::array<std::uint8_t, 256> sextets{};
+  sextets.fill(kNotBase64);
+  constexpr std::string_view alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::size_t i = 0; i < alphabet.size(); ++i) {
+    sextets[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
+  }
+  return sextets;
+}();
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> base64_decode_public(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::size_t padding = 0;
+  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  std::size_t characters = text.size() - padding;
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(characters / 4 * 3 + 2);
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (std::size_t i = 0; i < characters; ++i) {
+    std::uint8_t sextet = kSextets[static_cast<unsigned char>(text[i])];
+    if (sextet == kNotBase64) return std::nullopt;
+    bits = bits << 6 | sextet;
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      bytes.push_back(static_cast<std::uint8_t>(bits >> held));
+      bits &= (1U << held) - 1;
+    }
+  }
+  // What the padding stands in for must be zero bits, as in the canonical form.
+  if (bits != 0) return std::nullopt;
   return bytes;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/linux/secret_service_store.h"
 #include "platform/linux/xdg_paths.h"
 #include "sealing/sealing_commands.h"
+#include "search/search_commands.h"
 #include "shares/share_commands.h"
 #include "vault/vault_commands.h"
 
@@ -63,6 +64,7 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
   register_instance_commands(table_, instance_);
   vault::register_vault_commands(table_, vault_);
   sealing::register_sealing_commands(table_, vault_);
+  search::register_search_commands(table_, vault_);
   shares::register_share_commands(table_, vault_);
   database::register_database_commands(table_, database_);
   catalogs::register_catalog_commands(table_, catalogs_);

@@ -22,7 +22,7 @@ Result<ClientKey> unwrap_client_key(const crypto::MasterKey& master_key, std::st
                                     std::string_view wrapped) {
   auto label = client_key_label(client_id);
   if (!label) return label.error();
-  auto container = base64_decode(wrapped);
+  auto container = base64_decode_public(wrapped);
   if (!container) return vault_error(VaultError::record_unopenable);
   crypto::Opened opened = crypto::unwrap_key(master_key.bytes(), *label, *container);
   auto* key = std::get_if<crypto::SecretBytes>(&opened);

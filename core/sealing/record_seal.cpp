@@ -31,17 +31,24 @@ Result<std::string> seal_record(const crypto::MasterKey& master_key, const Recor
   return base64_encode(*sealed);
 }
 
+Result<crypto::SecretBytes> open_record_bytes(const ClientKey& client_key, std::string_view label,
+                                              std::string_view sealed) {
+  auto container = base64_decode_public(sealed);
+  if (!container) return vault_error(VaultError::record_unopenable);
+  crypto::Opened opened = crypto::open_sealed_secret(client_key.bytes(), label, *container);
+  auto* plaintext = std::get_if<crypto::SecretBytes>(&opened);
+  if (!plaintext) return vault_error(VaultError::record_unopenable);
+  return std::move(*plaintext);
+}
+
 Result<std::string> open_record(const crypto::MasterKey& master_key, const RecordAddress& address,
                                 std::string_view wrapped_client_key, std::string_view sealed) {
   auto label = record_label(address);
   if (!label) return label.error();
   auto client_key = unwrap_client_key(master_key, address.client_id, wrapped_client_key);
   if (!client_key) return client_key.error();
-  auto container = base64_decode(sealed);
-  if (!container) return vault_error(VaultError::record_unopenable);
-  crypto::Opened opened = crypto::open_sealed_secret(client_key->bytes(), *label, *container);
-  auto* plaintext = std::get_if<crypto::SecretBytes>(&opened);
-  if (!plaintext) return vault_error(VaultError::record_unopenable);
+  auto plaintext = open_record_bytes(*client_key, *label, sealed);
+  if (!plaintext) return plaintext.error();
 
   std::string_view text(reinterpret_cast<const char*>(plaintext->data()), plaintext->size());
   if (!is_utf8(text)) return Error{code::record, std::string(message::kRecordNotText)};

@@ -7,22 +7,14 @@
 #include "sealing/record_seal.h"
 #include "sealing/sealing_messages.h"
 #include "sealing/signing_key.h"
-#include "vault/vault_messages.h"
 #include "vault/vault_steps.h"
 
 namespace talvoris::sealing {
 namespace {
 
 // The guards every command here opens with, in the system's order: the key
-// file, then the unlocked vault. The command works on a copy of the master
-// key that zeroes itself, so the key slot is free while it works.
-Result<crypto::MasterKey> unlocked_master_key(vault::VaultServices& vault) {
-  if (auto key_file = vault::steps::required_key_file(vault); !key_file) return key_file.error();
-  auto keys = vault.state.keys.lock();
-  if (!keys) return keys.error();
-  if (!**keys) return Error{code::locked, std::string(vault::message::kLocked)};
-  return *crypto::MasterKey::adopt(crypto::SecretBytes((**keys)->bytes()));
-}
+// file, then the unlocked vault.
+using vault::steps::unlocked_master_key;
 
 RecordAddress address_of(const Request& r) {
   return {r.args.text("kind"), r.args.text("clientId"), r.args.text("recordId")};

@@ -10,6 +10,7 @@ inline constexpr std::string_view kLocked = "Záznamy sú zamknuté.";
 // A command did its slow part for a catalogue, a key file or an unlocked
 // vault that was switched, replaced or locked before it could finish.
 inline constexpr std::string_view kVaultChanged = "Kartotéka sa medzitým zmenila – skúste znova.";
+inline constexpr std::string_view kDatabaseClosed = "Databáza nie je otvorená.";
 inline constexpr std::string_view kDatabaseCatalogChanged =
     "Kartotéka sa medzitým zmenila – databáza sa neotvorila. Skúste to znova.";
 

@@ -147,6 +147,31 @@ Result<Json> Database::all(std::string_view sql, std::span<const Json> params) {
   return collect_rows(*statement);
 }
 
+Status Database::read_text_rows(std::string_view sql,
+                                const std::function<void(TextRow)>& visit) {
+  sqlite3* connection = connection_.get();
+  sqlite3_stmt* prepared = nullptr;
+  if (sqlite3_prepare_v2(connection, sql.data(), static_cast<int>(sql.size()), &prepared,
+                         nullptr) != SQLITE_OK) {
+    return last_error();
+  }
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(prepared, sqlite3_finalize);
+  std::vector<std::string_view> columns;
+  for (;;) {
+    int rc = sqlite3_step(prepared);
+    if (rc == SQLITE_DONE) return success();
+    if (rc != SQLITE_ROW) return last_error();
+    columns.resize(static_cast<std::size_t>(sqlite3_column_count(prepared)));
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      int column = static_cast<int>(i);
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(prepared, column));
+      std::size_t size = static_cast<std::size_t>(sqlite3_column_bytes(prepared, column));
+      columns[i] = text == nullptr ? std::string_view() : std::string_view(text, size);
+    }
+    visit(columns);
+  }
+}
+
 Status Database::compact() {
   if (auto first = checkpoint_truncate(); !first) return first;
   if (execute(connection_.get(), "VACUUM;") != SQLITE_OK) return last_error();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -55,6 +56,16 @@ class Database {
   // column name, in column order. A value that cannot become JSON fails the
   // whole call, and the changes of a changing statement are undone.
   Result<Json> all(std::string_view sql, std::span<const Json> params);
+
+  // One row of read_text_rows: each column as text (NULL as "", a number as
+  // its decimal text), valid only while the visitor runs.
+  using TextRow = std::span<const std::string_view>;
+
+  // Runs one of the core's own queries and hands every row to `visit`,
+  // without making JSON of it. The statement is prepared for this call
+  // alone, so it never pushes the user interface's statements out of the
+  // cache.
+  Status read_text_rows(std::string_view sql, const std::function<void(TextRow)>& visit);
 
   // Checkpoints the log, rewrites the file without free pages and checkpoints
   // again. "db-busy" when a reader keeps the log from being checkpointed.

@@ -39,6 +39,14 @@ Status require_unlocked(VaultServices& vault) {
   return success();
 }
 
+Result<crypto::MasterKey> unlocked_master_key(VaultServices& vault) {
+  if (auto key_file = required_key_file(vault); !key_file) return key_file.error();
+  auto keys = vault.state.keys.lock();
+  if (!keys) return keys.error();
+  if (!**keys) return Error{code::locked, std::string(message::kLocked)};
+  return *crypto::MasterKey::adopt(crypto::SecretBytes((**keys)->bytes()));
+}
+
 Status store_database_key(VaultServices& vault, std::string_view catalog_id,
                           std::span<const std::uint8_t> key) {
   return vault.credentials.write(kAppIdentifier, state::database_credential_user(catalog_id), key);

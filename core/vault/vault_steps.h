@@ -29,6 +29,10 @@ Result<state::VaultBasis> initialized(Result<state::VaultBasis> basis);
 // "locked" unless the key slot holds the master key.
 Status require_unlocked(VaultServices& vault);
 
+// A copy of the master key that zeroes itself, so the key slot is free while
+// the caller works with it. Checks the key file, then the unlocked vault.
+Result<crypto::MasterKey> unlocked_master_key(VaultServices& vault);
+
 // Keeps the database key where the program finds it at the next start.
 Status store_database_key(VaultServices& vault, std::string_view catalog_id,
                           std::span<const std::uint8_t> key);

@@ -3,8 +3,9 @@
 // its bytes, and zeroes the bytes it is handed.
 import { base64ToBytes, bytesToBase64 } from "../core/base64";
 import { ProgramError } from "../core/errors";
-import { coreDatabase, coreVault, type CommandCall } from "../practice/core-ports";
+import { coreDatabase, coreNotesSearch, coreVault, type CommandCall } from "../practice/core-ports";
 import type { Database, Vault, VaultStatus } from "../practice/ports";
+import type { NotesSearchPort } from "../practice/search/notes-search";
 
 export interface CatalogItem {
   readonly id: string;
@@ -29,10 +30,12 @@ function expectBoolean(value: unknown): boolean {
 export class Backend {
   readonly database: Database;
   readonly vault: Vault;
+  readonly notesSearch: NotesSearchPort;
 
   constructor(private readonly call: CommandCall) {
     this.database = coreDatabase(call);
     this.vault = coreVault(call);
+    this.notesSearch = coreNotesSearch(call);
   }
 
   async instancePrimary(): Promise<boolean> {

@@ -67,7 +67,7 @@ export interface BarContext {
   readonly settings: readonly Findable[];
   readonly help: readonly Findable[];
   /** The notes-search entry for a query, or null where the practice has no notes search. */
-  readonly notesSearch: ((query: string) => Findable) | null;
+  readonly notesSearch: ((query: string) => Findable | null) | null;
 }
 
 /** The phrases that start a verb, in the order they are tried: longer first. */
@@ -98,7 +98,8 @@ export function commandResults(rawQuery: string, context: BarContext): CommandEn
   const verbal = verbPhrase(query, context);
   if (verbal !== null) return verbal.slice(0, RESULT_LIMIT);
   const clients = clientEntries(query, context);
-  const search = context.notesSearch !== null && query.length >= 2 ? [findableEntry(context.notesSearch(rawQuery.trim()), "Úkony")] : [];
+  const searchEntry = context.notesSearch?.(rawQuery.trim()) ?? null;
+  const search = searchEntry !== null && query.length >= 2 ? [findableEntry(searchEntry, "Úkony")] : [];
   const scored = scoredEntries(query, context);
   const features = query.length >= 3 ? context.features.filter((feature) => startsWord(feature.label, query)).slice(0, 2) : [];
   const settings = query.length >= 3 && !context.readOnly ? context.settings.filter((section) => matchScore(section.label, query) > 0).slice(0, 3) : [];

@@ -366,6 +366,11 @@ export class AppController {
     return this.locking;
   }
 
+  /** A screen that needs the records asks for the password: the lock screen, back here after it. */
+  askUnlock(): void {
+    if (this.phase === "ready" && !this.unlocked) this.phase = "locked";
+  }
+
   /** Ctrl+Shift+D: names become initials, or whole again; only where the practice offers it. */
   toggleDiscreet(): void {
     this.discreet = !this.discreet && this.facts.feature("controls.discreet");

@@ -20,6 +20,12 @@ const item = (label: string, route: Route, covers: readonly RouteName[] = []): M
 
 export const SETTINGS_ITEM: MenuItem = item("Nastavenia", { name: "settings", pane: "overview" });
 
+/** The notes search, kept beside Settings so that the numbered items stay as they are. */
+export function searchItem(facts: PracticeFacts): MenuItem | null {
+  if (!facts.feature("card.search")) return null;
+  return item(`Hľadať v ${modeWords(facts.mode).recordsLocative}`, { name: "search", query: "" });
+}
+
 export function mainMenu(facts: PracticeFacts): MenuGroup[] {
   const writable = !facts.readOnly;
   const work: MenuItem[] = [item("Kalendár", { name: "calendar" })];

@@ -15,8 +15,18 @@ export type Route =
   | { readonly name: "clients"; readonly create?: boolean }
   | { readonly name: "groups" | "book" | "tasks" | "library" | "evupp" }
   | { readonly name: "client"; readonly id: string; readonly tab?: ClientTab }
-  /** A note by its id, or a new note of a kind; `joint`: a new session note for the client and the partner. */
-  | { readonly name: "note"; readonly clientId: string; readonly noteId?: string; readonly kind?: NoteKind; readonly joint?: boolean }
+  /**
+   * A note by its id, or a new note of a kind; `joint`: a new session note for
+   * the client and the partner; `highlight`: text a search found in it.
+   */
+  | {
+      readonly name: "note";
+      readonly clientId: string;
+      readonly noteId?: string;
+      readonly kind?: NoteKind;
+      readonly joint?: boolean;
+      readonly highlight?: string;
+    }
   | { readonly name: "group"; readonly id: string }
   | { readonly name: "search"; readonly query: string }
   | { readonly name: "settings"; readonly pane: string; readonly section?: string };
@@ -30,7 +40,7 @@ export const START_ROUTE: Route = { name: "calendar" };
  * shown: going there opens the client list, and its menu item stays hidden.
  * A screen joins by its name here and its component in RouteView.
  */
-export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>(["calendar", "clients", "client", "note", "overview", "settings"]);
+export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>(["calendar", "clients", "client", "note", "overview", "search", "settings"]);
 
 const CLIENTS: Route = { name: "clients" };
 

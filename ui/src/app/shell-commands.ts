@@ -11,6 +11,7 @@ import { HELP_TOPICS } from "./help-topics";
 import { mainMenu, SETTINGS_ITEM, shownMenu } from "./main-menu";
 import { modeWords } from "./mode-words";
 import { BUILT_SCREENS } from "./routes";
+import { searchEntry } from "./search-entry";
 import { settingsGroups } from "./settings-panes";
 
 export const shellCommandTexts = {
@@ -21,7 +22,6 @@ export const shellCommandTexts = {
   feature: (label: string) => `Funkcia: ${label}`,
   on: "zapnutá",
   off: "vypnutá",
-  search: (query: string, where: string) => `Hľadať „${query}“ v ${where} →`,
 };
 
 /** "Nový klient", "Nový žiak", "Nové dieťa": the action that adds a client in the mode's words. */
@@ -120,7 +120,7 @@ export function helpEntries(controller: AppController): Findable[] {
 /** The whole context the bar ranks in, for the clients given. */
 export function barContext(controller: AppController, clients: readonly ClientRow[], filter: SettingsFilter): BarContext {
   const words = controller.requirePractice().words;
-  const searchBuilt = BUILT_SCREENS.has("search") && controller.facts.feature("card.search") && controller.unlocked;
+  const searchBuilt = BUILT_SCREENS.has("search") && controller.unlocked;
   return {
     unlocked: controller.unlocked,
     readOnly: controller.readOnly,
@@ -137,11 +137,10 @@ export function barContext(controller: AppController, clients: readonly ClientRo
     settings: settingsEntries(controller, filter),
     help: helpEntries(controller),
     notesSearch: searchBuilt
-      ? (query) => ({
-          id: "notes-search",
-          label: shellCommandTexts.search(query, modeWords(controller.facts.mode).recordsLocative),
-          run: () => controller.nav.go({ name: "search", query }),
-        })
+      ? (query) => {
+          const entry = searchEntry(query, controller.facts);
+          return entry === null ? null : { id: "notes-search", label: entry.label, run: () => controller.nav.go(entry.route) };
+        }
       : null,
   };
 }

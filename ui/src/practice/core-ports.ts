@@ -3,6 +3,7 @@
 import { base64ToBytes, bytesToBase64 } from "../core/base64";
 import type { CommandArgs } from "../core/invoke";
 import type { Database, Vault, VaultStatus } from "./ports";
+import type { NotesSearchPort, SearchResult } from "./search/notes-search";
 
 export type CommandCall = (name: string, args: CommandArgs) => Promise<unknown>;
 
@@ -52,4 +53,8 @@ export function coreVault(call: CommandCall): Vault {
       return base64ToBytes((await call("trusted_combine", { parts })) as string);
     },
   };
+}
+
+export function coreNotesSearch(call: CommandCall): NotesSearchPort {
+  return async (query) => (await call("notes_search", { query })) as SearchResult;
 }
