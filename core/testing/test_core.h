@@ -39,6 +39,13 @@ class TestCore {
     start();
   }
 
+  // Restarts with `provider` as the system's authenticator; it must outlive
+  // this core.
+  void restart_with_key_credentials(platform::KeyCredentialProvider& provider) {
+    authenticator_ = &provider;
+    restart();
+  }
+
   // Calls a command and waits for its answer.
   Outcome call(std::string name, Json args = Json::object()) {
     std::promise<Outcome> answer;
@@ -115,7 +122,7 @@ class TestCore {
     auto system = CoreRuntime::system_platform();
     system.paths = std::make_unique<platform::XdgPaths>(environment_for_home());
     system.credentials = std::make_unique<SharedCredentials>(credentials_);
-    system.key_credentials = std::make_unique<SharedKeyCredentials>(key_credentials_);
+    system.key_credentials = std::make_unique<SharedKeyCredentials>(*authenticator_);
     auto clock = std::make_unique<platform::SettableClock>();
     clock_ = clock.get();
     system.clock = std::move(clock);
@@ -141,6 +148,7 @@ class TestCore {
   platform::SettableClock* clock_ = nullptr;
   platform::InMemoryCredentialStore credentials_;
   platform::ScriptedKeyCredentials key_credentials_;
+  platform::KeyCredentialProvider* authenticator_ = &key_credentials_;
   std::shared_ptr<platform::FakeClipboard> clipboard_ = std::make_shared<platform::FakeClipboard>();
   platform::ManualTimer* timer_ = nullptr;
   platform::PresetDialogs* dialogs_ = nullptr;

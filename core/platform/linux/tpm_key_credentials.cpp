@@ -217,6 +217,7 @@ KeyCredentialSignature sign_with(TpmConnection& tpm, ESYS_TR parent, const Wrapp
                              ESYS_TR_NONE, nullptr, TPM2_SE_HMAC, &symmetric, TPM2_ALG_SHA256,
                              &session);
   if (rc != TSS2_RC_SUCCESS) return call_failed(rc);
+  tpm.flush_later(session);
 
   TPM2B_DIGEST digest{};
   digest.size = SHA256_DIGEST_LENGTH;
@@ -232,7 +233,6 @@ KeyCredentialSignature sign_with(TpmConnection& tpm, ESYS_TR parent, const Wrapp
                  &validation, &signature);
   EsysOwned<TPMT_SIGNATURE> owned(signature);
   if (rc != TSS2_RC_SUCCESS) {
-    Esys_FlushContext(tpm.esys(), session);
     switch (tpm_error(rc)) {
       case TPM2_RC_AUTH_FAIL:
       case TPM2_RC_BAD_AUTH: return KeyCredentialStatus::wrong_pin;
