@@ -6,7 +6,6 @@
 #include "commands/error_codes.h"
 #include "commands/vault_errors.h"
 #include "encoding/base64.h"
-#include "keyfile/key_file_folder.h"
 #include "keyfile/key_hierarchy.h"
 #include "state/state_access.h"
 #include "vault/quick_unlock_messages.h"
@@ -147,13 +146,9 @@ Result<Json> unlock_hello(QuickUnlockServices& quick, Result<state::VaultBasis> 
   if (!master_key) return master_key.error();
 
   // Opened from the key file the basis holds: a switch or a new key file
-  // during the prompt makes the commit fail instead of unlocking another one.
-  auto commit = VaultCommit::resume(vault.state, *basis, VaultCommit::Connection::held);
-  if (!commit) return commit.error();
-  commit->put_master_key(std::move(*master_key));
-  keyfile::refresh_backup_copy(vault.files, commit->catalog().folder);
-  if (auto opened = steps::open_database_after_unlock(vault, *commit); !opened) {
-    return opened.error();
+  // during the prompt fails the unlock instead of unlocking another one.
+  if (auto unlocked = steps::unlock_with(vault, *basis, std::move(*master_key)); !unlocked) {
+    return unlocked.error();
   }
   return Json();
 }
