@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
     if (argument == "--automation") options.automation = true;
+    if (argument == "--test-key-credentials") options.test_key_credentials = true;
     if (argument.starts_with(kTestModelTable)) {
       options.test_model_table = std::string(argument.substr(kTestModelTable.size()));
     }

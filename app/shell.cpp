@@ -13,6 +13,7 @@
 #include "navigation_policy.h"
 #include "platform/app_identity.h"
 #include "platform/random.h"
+#include "platform/testing_key_credentials.h"
 
 namespace talvoris::app {
 namespace {
@@ -127,6 +128,9 @@ Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
     auto models = test_model_table(*options.test_model_table);
     if (!models) return models.error();
     system.dictation.models = std::move(*models);
+  }
+  if (options.automation && options.test_key_credentials) {
+    system.key_credentials = std::make_unique<platform::ScriptedKeyCredentials>();
   }
   auto runtime = CoreRuntime::start(std::move(system), shell->events_);
   if (!runtime) return runtime.error();

@@ -31,6 +31,9 @@ struct ShellOptions {
   // For end-to-end tests: a model table (as models.json) whose server is a
   // loopback address, so that downloads come from a test server.
   std::optional<std::string> test_model_table;
+  // For end-to-end tests, and only with automation: the scripted stand-in
+  // for the computer's security chip, so quick unlock runs without a TPM.
+  bool test_key_credentials = false;
 };
 
 // The desktop program: one GTK application with the window "main" and its

@@ -10,6 +10,7 @@
 #include "line_reader.h"
 #include "platform/testing_credential_store.h"
 #include "platform/testing_desktop.h"
+#include "platform/testing_key_credentials.h"
 #include "runtime/core_runtime.h"
 
 namespace {
@@ -17,10 +18,12 @@ namespace {
 constexpr std::string_view kUsage =
     "Použitie: talvoris-host [--test-credential-store=memory] [--test-kdf=cheap]\n"
     "                        [--test-desktop] [--test-save-dialog=CESTA|cancel]\n"
+    "                        [--test-key-credentials]\n"
     "Číta jeden príkaz JSON na riadok zo vstupu a odpovedá jedným riadkom JSON.\n"
     "Voľby --test-* sú len pre testy: kľúče v pamäti namiesto systémového trezora,\n"
     "lacné odvodenie kľúča z hesla, náhradná schránka a prehliadač, a dialóg na\n"
-    "uloženie, ktorý vždy odpovie danou cestou.\n";
+    "uloženie, ktorý vždy odpovie danou cestou, a náhradný bezpečnostný čip\n"
+    "pre rýchle odomknutie.\n";
 
 // Cheap enough for tests, still within what a key file may name.
 constexpr talvoris::crypto::Argon2idParams kCheapKdf{19456, 2, 1};
@@ -40,6 +43,8 @@ int main(int argc, char** argv) {
       system.credentials = std::make_unique<platform::InMemoryCredentialStore>();
     } else if (option == "--test-kdf=cheap") {
       system.new_password_kdf = kCheapKdf;
+    } else if (option == "--test-key-credentials") {
+      system.key_credentials = std::make_unique<platform::ScriptedKeyCredentials>();
     } else if (option == "--test-desktop") {
       system.clipboard = std::make_shared<platform::FakeClipboard>();
       system.timer = std::make_unique<platform::ManualTimer>();

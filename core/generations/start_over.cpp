@@ -13,6 +13,7 @@
 #include "keyfile/key_hierarchy.h"
 #include "state/state_access.h"
 #include "store/catalog_database.h"
+#include "vault/quick_unlock.h"
 #include "vault/secret_argument.h"
 #include "vault/vault_messages.h"
 #include "vault/vault_steps.h"
@@ -123,7 +124,7 @@ Result<Json> start_over(GenerationServices& g, Result<state::VaultBasis> noted, 
     commit->put_master_key(std::move(made->master_key));
   }
   // Quick unlock wrapped the old master key; it has to be enabled anew.
-  (void)g.key_credentials.remove("Talvoris-" + catalog.id);
+  (void)g.key_credentials.remove(vault::key_credential_name(catalog.id));
   return Json(archive_text);
 }
 

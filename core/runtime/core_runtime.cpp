@@ -8,6 +8,7 @@
 #include "generations/generation_commands.h"
 #include "platform/linux/curl_http_client.h"
 #include "platform/linux/secret_service_store.h"
+#include "platform/linux/tpm_key_credentials.h"
 #include "platform/linux/xdg_paths.h"
 #include "sealing/sealing_commands.h"
 #include "search/search_commands.h"
@@ -23,7 +24,12 @@ CoreRuntime::Platform CoreRuntime::system_platform() {
   platform.credentials = std::make_unique<platform::SecretServiceStore>();
   platform.random = std::make_unique<platform::SystemRandom>();
   platform.clock = std::make_unique<platform::SystemClock>();
-  platform.key_credentials = std::make_unique<platform::UnavailableKeyCredentials>();
+  if (auto data = platform.paths->data_folder()) {
+    platform.key_credentials = std::make_unique<platform::TpmKeyCredentials>(
+        std::string(platform::TpmKeyCredentials::kSystemTcti), *data / "rychle-odomknutie");
+  } else {
+    platform.key_credentials = std::make_unique<platform::UnavailableKeyCredentials>();
+  }
   platform.timer = std::make_unique<platform::ThreadTimer>();
   platform.opener = std::make_unique<platform::XdgOpener>();
   platform.disk = std::make_unique<platform::LinuxDiskInfo>();
@@ -40,6 +46,7 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
       instance_(std::move(instance)),
       vault_{state_, *platform_.files, *platform_.credentials, *platform_.random,
              *platform_.clock, platform_.new_password_kdf},
+      quick_unlock_{vault_, *platform_.key_credentials},
       database_{state_, *platform_.files, *platform_.credentials},
       catalogs_{state_, *platform_.files, *platform_.credentials, *platform_.paths, data_folder},
       generations_{vault_, *platform_.paths, *platform_.key_credentials},
@@ -63,6 +70,7 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
   desktop_.focus_log = [this](std::string_view line) { dictation_.log.append(line); };
   register_instance_commands(table_, instance_);
   vault::register_vault_commands(table_, vault_);
+  vault::register_quick_unlock_commands(table_, quick_unlock_);
   sealing::register_sealing_commands(table_, vault_);
   search::register_search_commands(table_, vault_);
   shares::register_share_commands(table_, vault_);

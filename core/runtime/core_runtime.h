@@ -26,6 +26,7 @@
 #include "platform/random.h"
 #include "scratch/scratch_commands.h"
 #include "state/app_state.h"
+#include "vault/quick_unlock.h"
 #include "vault/vault_services.h"
 
 namespace talvoris {
@@ -90,6 +91,7 @@ class CoreRuntime {
   InstanceRecord instance_;
   scratch::ScratchState scratch_state_;
   vault::VaultServices vault_;
+  vault::QuickUnlockServices quick_unlock_;
   database::DatabaseServices database_;
   catalogs::CatalogServices catalogs_;
   generations::GenerationServices generations_;

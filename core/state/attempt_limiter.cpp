@@ -35,12 +35,17 @@ Status AttemptLimiter::check(TimePoint now) const {
 }
 
 void AttemptLimiter::record(const Status& outcome, TimePoint now) {
-  if (outcome) {
+  if (outcome) return record(Attempt::succeeded, now);
+  record(is_wrong_guess(outcome) ? Attempt::wrong_guess : Attempt::other_failure, now);
+}
+
+void AttemptLimiter::record(Attempt attempt, TimePoint now) {
+  if (attempt == Attempt::succeeded) {
     failures_ = 0;
     locked_until_.reset();
     return;
   }
-  if (!is_wrong_guess(outcome)) return;
+  if (attempt != Attempt::wrong_guess) return;
   if (failures_ < std::numeric_limits<std::uint32_t>::max()) ++failures_;
   if (failures_ > kFreeFailures) locked_until_ = now + lock_out_after(failures_);
 }

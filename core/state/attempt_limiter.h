@@ -20,6 +20,9 @@ class AttemptLimiter {
 
   // After the guarded check: a wrong guess counts, success resets, any
   // other failure changes nothing.
+  enum class Attempt { succeeded, wrong_guess, other_failure };
+  void record(Attempt attempt, TimePoint now);
+  // The same, read from a password or recovery check's outcome.
   void record(const Status& outcome, TimePoint now);
 
  private:

@@ -80,4 +80,8 @@ void record_attempt(AppState& state, const platform::Clock& clock, const Status&
   if (auto limiter = state.limiter.lock()) (*limiter)->record(outcome, clock.monotonic());
 }
 
+void record_attempt(AppState& state, const platform::Clock& clock, AttemptLimiter::Attempt attempt) {
+  if (auto limiter = state.limiter.lock()) (*limiter)->record(attempt, clock.monotonic());
+}
+
 }  // namespace talvoris::state

@@ -55,5 +55,6 @@ Status still_current(AppState& state, const VaultBasis& basis);
 // The attempt limiter around a password or recovery check.
 Status check_attempts(AppState& state, const platform::Clock& clock);
 void record_attempt(AppState& state, const platform::Clock& clock, const Status& outcome);
+void record_attempt(AppState& state, const platform::Clock& clock, AttemptLimiter::Attempt attempt);
 
 }  // namespace talvoris::state

@@ -5,6 +5,16 @@
 #include "state/state_messages.h"
 
 namespace talvoris::state {
+namespace {
+
+Status still_based_on(const VaultCommit& commit, const VaultBasis& basis) {
+  if (!(commit.catalog() == basis.catalog) || commit.epoch() != basis.epoch) {
+    return Error{code::other, std::string(message::kVaultChanged)};
+  }
+  return success();
+}
+
+}  // namespace
 
 Result<VaultBasis> VaultCommit::capture(AppState& state, platform::FileSystem& files) {
   // The key-file slot is held while the file is read, so a switch cannot put
@@ -25,9 +35,15 @@ Result<VaultCommit> VaultCommit::resume(AppState& state, const VaultBasis& basis
                                         Connection connection) {
   auto commit = take_slots(state, connection);
   if (!commit) return commit;
-  if (!(commit->catalog() == basis.catalog) || commit->epoch() != basis.epoch) {
-    return Error{code::other, std::string(message::kVaultChanged)};
-  }
+  if (auto unchanged = still_based_on(*commit, basis); !unchanged) return unchanged.error();
+  return commit;
+}
+
+Result<VaultCommit> VaultCommit::resume_unlocked(AppState& state, const VaultBasis& basis) {
+  auto commit = take_slots(state, Connection::untouched);
+  if (!commit) return commit;
+  if (auto unlocked = commit->require_unlocked(); !unlocked) return unlocked.error();
+  if (auto unchanged = still_based_on(*commit, basis); !unchanged) return unchanged.error();
   return commit;
 }
 

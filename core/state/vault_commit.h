@@ -50,6 +50,10 @@ class VaultCommit {
   static Result<VaultCommit> resume(AppState& state, const VaultBasis& basis,
                                     Connection connection = Connection::untouched);
 
+  // As resume, for a command that needs the vault still unlocked: "locked"
+  // when it was locked meanwhile, before any other change is reported.
+  static Result<VaultCommit> resume_unlocked(AppState& state, const VaultBasis& basis);
+
   // The slots as they are now.
   static Result<VaultCommit> take(AppState& state, Connection connection = Connection::untouched);
 

@@ -10,6 +10,7 @@
 #include "platform/linux/xdg_paths.h"
 #include "platform/testing_credential_store.h"
 #include "platform/testing_desktop.h"
+#include "platform/testing_key_credentials.h"
 #include "runtime/core_runtime.h"
 #include "testing/temp_folder.h"
 
@@ -38,6 +39,13 @@ class TestCore {
     start();
   }
 
+  // Restarts with `provider` as the system's authenticator; it must outlive
+  // this core.
+  void restart_with_key_credentials(platform::KeyCredentialProvider& provider) {
+    authenticator_ = &provider;
+    restart();
+  }
+
   // Calls a command and waits for its answer.
   Outcome call(std::string name, Json args = Json::object()) {
     std::promise<Outcome> answer;
@@ -62,6 +70,7 @@ class TestCore {
   platform::ManualTimer& timer() { return *timer_; }
   platform::PresetDialogs& dialogs() { return *dialogs_; }
   platform::RecordingOpener& opener() { return *opener_; }
+  platform::ScriptedKeyCredentials& key_credentials() { return key_credentials_; }
 
  private:
   // Lets the runtime own a store while the credentials outlive it.
@@ -80,6 +89,25 @@ class TestCore {
     CredentialStore& store_;
   };
 
+  // Lets the runtime own an authenticator while the double outlives it.
+  class SharedKeyCredentials final : public platform::KeyCredentialProvider {
+   public:
+    explicit SharedKeyCredentials(KeyCredentialProvider& provider) : provider_(provider) {}
+    bool is_supported() override { return provider_.is_supported(); }
+    platform::KeyCredentialSignature create_and_sign(std::string_view n, std::string_view p,
+                                                     std::span<const std::uint8_t> d) override {
+      return provider_.create_and_sign(n, p, d);
+    }
+    platform::KeyCredentialSignature open_and_sign(std::string_view n, std::string_view p,
+                                                   std::span<const std::uint8_t> d) override {
+      return provider_.open_and_sign(n, p, d);
+    }
+    Status remove(std::string_view n) override { return provider_.remove(n); }
+
+   private:
+    KeyCredentialProvider& provider_;
+  };
+
   // Only HOME, pointing at the temporary folder.
   platform::Environment environment_for_home() const {
     std::map<std::string, std::string, std::less<>> env{{"HOME", home_.path().string()}};
@@ -94,6 +122,7 @@ class TestCore {
     auto system = CoreRuntime::system_platform();
     system.paths = std::make_unique<platform::XdgPaths>(environment_for_home());
     system.credentials = std::make_unique<SharedCredentials>(credentials_);
+    system.key_credentials = std::make_unique<SharedKeyCredentials>(*authenticator_);
     auto clock = std::make_unique<platform::SettableClock>();
     clock_ = clock.get();
     system.clock = std::move(clock);
@@ -118,6 +147,8 @@ class TestCore {
   NoEvents events_;
   platform::SettableClock* clock_ = nullptr;
   platform::InMemoryCredentialStore credentials_;
+  platform::ScriptedKeyCredentials key_credentials_;
+  platform::KeyCredentialProvider* authenticator_ = &key_credentials_;
   std::shared_ptr<platform::FakeClipboard> clipboard_ = std::make_shared<platform::FakeClipboard>();
   platform::ManualTimer* timer_ = nullptr;
   platform::PresetDialogs* dialogs_ = nullptr;

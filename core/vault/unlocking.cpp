@@ -138,13 +138,8 @@ Result<Json> unlock(VaultServices& vault, Result<state::VaultBasis> noted,
   auto master_key = steps::guarded_open(
       vault, [&] { return keyfile::open_by_password(*basis->key_file, password); });
   if (!master_key) return master_key.error();
-
-  auto commit = VaultCommit::resume(vault.state, *basis, VaultCommit::Connection::held);
-  if (!commit) return commit.error();
-  commit->put_master_key(std::move(*master_key));
-  keyfile::refresh_backup_copy(vault.files, commit->catalog().folder);
-  if (auto opened = steps::open_database_after_unlock(vault, *commit); !opened) {
-    return opened.error();
+  if (auto unlocked = steps::unlock_with(vault, *basis, std::move(*master_key)); !unlocked) {
+    return unlocked.error();
   }
   return Json();
 }

@@ -1,6 +1,7 @@
 #include "vault/vault_steps.h"
 
 #include "commands/error_codes.h"
+#include "keyfile/key_file_folder.h"
 #include "keyfile/key_hierarchy.h"
 #include "platform/app_identity.h"
 #include "store/catalog_database.h"
@@ -50,6 +51,15 @@ Result<crypto::MasterKey> unlocked_master_key(VaultServices& vault) {
 Status store_database_key(VaultServices& vault, std::string_view catalog_id,
                           std::span<const std::uint8_t> key) {
   return vault.credentials.write(kAppIdentifier, state::database_credential_user(catalog_id), key);
+}
+
+Status unlock_with(VaultServices& vault, const state::VaultBasis& basis,
+                   crypto::MasterKey master_key) {
+  auto commit = state::VaultCommit::resume(vault.state, basis, state::VaultCommit::Connection::held);
+  if (!commit) return commit.error();
+  commit->put_master_key(std::move(master_key));
+  keyfile::refresh_backup_copy(vault.files, commit->catalog().folder);
+  return open_database_after_unlock(vault, *commit);
 }
 
 Status open_database_after_unlock(VaultServices& vault, state::VaultCommit& commit) {

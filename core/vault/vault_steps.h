@@ -50,6 +50,12 @@ Result<crypto::MasterKey> guarded_open(VaultServices& vault, Open open) {
   return master_key;
 }
 
+// Unlocks with `master_key`, opened from the key file of `basis`, unless the
+// catalogue or the key file changed since: then keeps the backup copy of the
+// key file in step and opens the database.
+Status unlock_with(VaultServices& vault, const state::VaultBasis& basis,
+                   crypto::MasterKey master_key);
+
 // With the vault unlocked in `commit`, opens the catalogue's database unless
 // it is open already, keeping its key in the credential store first outside
 // strict mode. Needs the connection slot.

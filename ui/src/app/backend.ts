@@ -13,6 +13,12 @@ export interface CatalogItem {
   readonly mode: string;
 }
 
+/** Whether this computer can unlock without the password, and whether the practice does. */
+export interface HelloStatus {
+  readonly available: boolean;
+  readonly enabled: boolean;
+}
+
 export interface CatalogList {
   readonly active: string;
   readonly items: readonly CatalogItem[];
@@ -68,6 +74,19 @@ export class Backend {
 
   async vaultStatus(): Promise<VaultStatus> {
     return (await this.call("vault_status", {})) as VaultStatus;
+  }
+
+  async helloStatus(): Promise<HelloStatus> {
+    const answer = (await this.call("hello_status", {})) as Record<string, unknown>;
+    return { available: expectBoolean(answer["available"]), enabled: expectBoolean(answer["enabled"]) };
+  }
+
+  async helloEnable(pin: string): Promise<void> {
+    await this.call("hello_enable", { pin });
+  }
+
+  async helloDisable(): Promise<void> {
+    await this.call("hello_disable", {});
   }
 
   async vaultCreate(password: string, secret: Uint8Array): Promise<void> {

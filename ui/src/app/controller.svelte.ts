@@ -7,8 +7,8 @@ import { localDate, localStamp } from "../practice/local-time";
 import type { Clock } from "../practice/ports";
 import { Practice } from "../practice/practice";
 import { SETTINGS_DEFAULTS, type Settings } from "../practice/settings/defaults";
+import { Backend, type CatalogItem, type HelloStatus } from "./backend";
 import { registerCalendarCommands } from "./calendar-commands";
-import { Backend, type CatalogItem } from "./backend";
 import { withRecent } from "./client-view";
 import { CommandRegistry } from "./command-bar";
 import { DailyBackup } from "./daily-backup";
@@ -71,6 +71,7 @@ export class AppController {
   unlocked = $state(false);
   needsPassword = $state(false);
   strict = $state(false);
+  hello = $state.raw<HelloStatus>({ available: false, enabled: false });
   /** 12 or 24: how many recovery words the practice's key has. */
   recoveryWords = $state(12);
   passwordCheck = $state.raw<PasswordCheck | null>(null);
@@ -280,9 +281,19 @@ export class AppController {
     this.notices.notify(securityTexts.recovered);
   }
 
-  async unlockQuickly(): Promise<void> {
+  /** Reads whether the lock screen offers quick unlock and settings may switch it on. */
+  async refreshHello(): Promise<void> {
+    if (this.quick === null || this.backend === null) return;
+    try {
+      this.hello = await this.backend.helloStatus();
+    } catch {
+      this.hello = { available: false, enabled: false };
+    }
+  }
+
+  async unlockQuickly(pin: string): Promise<void> {
     if (this.quick === null) return;
-    await this.quick.unlock();
+    await this.quick.unlock(pin);
     await this.enter(true);
     const settings = this.settings;
     const age = passwordAge(settings.password_at, settings.password_later, this.today());

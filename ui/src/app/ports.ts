@@ -12,9 +12,9 @@ export interface LookStore {
   write(json: string): void;
 }
 
-/** Unlocking without the password, where the system offers it. */
+/** Unlocking without the password, where the system offers it; `pin` is what the user typed. */
 export interface QuickUnlock {
-  unlock(): Promise<void>;
+  unlock(pin: string): Promise<void>;
 }
 
 export interface ControllerPorts {

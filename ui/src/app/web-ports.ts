@@ -6,9 +6,10 @@ import { programUpkeep } from "./upkeep";
 const LOOK_KEY = "talvoris.ui";
 
 export function webPorts(): ControllerPorts {
+  // The shell injects the bridge's key before any script runs; a page without it is not in the program.
+  const inProgram = globalThis.__talvoris !== undefined;
   return {
-    // The shell injects the bridge's key before any script runs; a page without it is not in the program.
-    call: globalThis.__talvoris === undefined ? null : (name, args) => invoke(name, args),
+    call: inProgram ? (name, args) => invoke(name, args) : null,
     // Read through Date.now, the one clock the whole page shares.
     clock: { now: () => new Date(Date.now()) },
     every: (ms, run) => {
@@ -31,7 +32,7 @@ export function webPorts(): ControllerPorts {
       },
     },
     upkeep: programUpkeep,
-    quickUnlock: null,
+    quickUnlock: inProgram ? { unlock: (pin) => invoke("vault_unlock_hello", { pin }).then(() => undefined) } : null,
     clipboard: {
       writeText: (text) => navigator.clipboard.writeText(text),
       readText: () => navigator.clipboard.readText(),

@@ -6,7 +6,8 @@
 // Longer phrases first: each is replaced as a whole.
 const FACILITIES: readonly (readonly [windows: string, own: string])[] = [
   ["program vo Windows", "desktopový program"],
-  ["Windows Hello", "Overenie systémom"],
+  ["Windows Hello – rýchle odomknutie", "Rýchle odomknutie (TPM)"],
+  ["Windows Hello", "Rýchle odomknutie (TPM)"],
   ["BitLocker", "LUKS"],
 ];
 

@@ -9,7 +9,7 @@ import { SettableClock } from "../practice/practice-host";
 import { startHost, type Host, type HostFolders } from "../host";
 
 export const PASSWORD = "správne heslo 1";
-export const TEST_ONLY = ["--test-credential-store=memory", "--test-kdf=cheap"];
+export const TEST_ONLY = ["--test-credential-store=memory", "--test-kdf=cheap", "--test-key-credentials"];
 
 export interface ControllerRig {
   readonly host: Host;

@@ -423,15 +423,15 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     await controller.lock();
 
     clock.set(new Date(2026, 11, 27, 9, 0));
-    await controller.unlockQuickly();
+    await controller.unlockQuickly("4711");
     expect(controller.passwordCheck).toEqual({ later: 2 });
     await controller.passwordLater();
     await controller.lock();
-    await controller.unlockQuickly();
+    await controller.unlockQuickly("4711");
     expect(controller.passwordCheck).toEqual({ later: 1 });
     await controller.passwordLater();
     await controller.lock();
-    await controller.unlockQuickly();
+    await controller.unlockQuickly("4711");
     expect(controller.passwordCheck).toEqual({ later: 0 });
 
     // A check left unanswered until the inactivity limit locks.
@@ -439,7 +439,7 @@ describe.skipIf(hostMissing)("controller on the real core", () => {
     await controller.tick();
     expect({ phase: controller.phase, check: controller.passwordCheck }).toEqual({ phase: "locked", check: null });
 
-    await controller.unlockQuickly();
+    await controller.unlockQuickly("4711");
     await controller.confirmPasswordCheck(PASSWORD);
     expect(controller.passwordCheck).toBeNull();
     expect(controller.settings).toMatchObject({ password_at: "2026-12-27", password_later: 0 });

@@ -12,6 +12,7 @@ import WorkplacesSection from "./calendar/WorkplacesSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
 import DiskSection from "./security/DiskSection.svelte";
+import HelloSection from "./security/HelloSection.svelte";
 import LockSection from "./security/LockSection.svelte";
 import PasswordSection from "./security/PasswordSection.svelte";
 import RecoverySection from "./security/RecoverySection.svelte";
@@ -28,6 +29,7 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
     disk: DiskSection,
     lock: LockSection,
     trusted: TrustedSection,
+    hello: HelloSection,
     strict: StrictSection,
   },
   appearance: { theme: ThemeSection, readability: ReadabilitySection },
