@@ -1,9 +1,7 @@
 #include "keyfile/key_hierarchy.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -15,9 +13,8 @@
 #include "encoding/base64.h"
 #include "keyfile/key_file_folder.h"
 #include "keyfile/testdata/python_key_files.h"
+#include "testing/child_process.h"
 #include "testing/temp_folder.h"
-
-extern char** environ;
 
 namespace talvoris::keyfile {
 namespace {
@@ -83,37 +80,7 @@ TEST(KeyHierarchy, OpensKeyFilesMadeByIndependentCode) {
             python_key_files::kFixtures[0].master_key);
 }
 
-struct ProcessOutput {
-  int exit_code = -1;
-  std::string out;
-};
-
-ProcessOutput run(std::vector<std::string> argv) {
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-  std::vector<char*> args;
-  for (std::string& arg : argv) args.push_back(arg.data());
-  args.push_back(nullptr);
-  pid_t child = -1;
-  int spawned = ::posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe_ends[1]);
-  ProcessOutput output;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
-    output.out.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(pipe_ends[0]);
-  int status = 0;
-  if (spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    output.exit_code = WEXITSTATUS(status);
-  }
-  return output;
-}
+using testing::run_program;
 
 // A file written by our code opens with independent code, which also checks
 // the member order and the indentation.
@@ -130,7 +97,7 @@ TEST(KeyHierarchy, KeyFilesWeWriteOpenWithIndependentCode) {
   platform::SystemFileSystem files;
   ASSERT_TRUE(save_key_file(files, folder.path(), *with_hello).ok());
 
-  ProcessOutput python = run(
+  testing::ProcessOutput python = run_program(
       {"/usr/bin/python3", kTestData + "/open_key_file.py", (folder.path() / "kluce.json").string(),
        std::string(python_key_files::kPassword), to_hex(secret), to_hex(hello_output)});
   if (python.exit_code == 77) {
