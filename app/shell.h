@@ -4,15 +4,19 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app_config.h"
 #include "app_scheme.h"
+#include "file_scheme.h"
 #include "gtk_dialogs.h"
 #include "gtk_window_focus.h"
 #include "hand_over_watch.h"
+#include "file_scheme.h"
 #include "ipc_bridge.h"
 #include "main_thread.h"
 #include "platform/single_instance.h"
@@ -30,6 +34,9 @@ struct ShellOptions {
   // For end-to-end tests: a model table (as models.json) whose server is a
   // loopback address, so that downloads come from a test server.
   std::optional<std::string> test_model_table;
+  // For end-to-end tests, with `automation` only: the open-file dialog
+  // answers with these paths instead of asking.
+  std::vector<std::filesystem::path> test_open_dialog;
 };
 
 // The desktop program: one GTK application with the window "main" and its
@@ -83,6 +90,7 @@ class Shell {
   std::unique_ptr<CoreRuntime> runtime_;
   std::unique_ptr<AppScheme> app_scheme_;
   std::unique_ptr<IpcBridge> ipc_bridge_;
+  std::unique_ptr<FileScheme> file_scheme_;
   std::string launch_key_;
   GtkApplication* application_ = nullptr;
   WebKitWebContext* context_ = nullptr;
