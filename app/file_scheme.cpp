@@ -4,7 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "ipc_request.h"
 #include "main_thread.h"
 
 namespace talvoris::app {
@@ -24,6 +28,16 @@ std::optional<std::string> range_header(WebKitURISchemeRequest* request) {
   return std::string(range);
 }
 
+// The page (app://localhost) reads stored files across origins: it may see
+// the answer, ask for a range and read where the window ends.
+const std::vector<std::pair<std::string, std::string>> kCorsHeaders = {
+    {"Access-Control-Allow-Origin", std::string(kAppOrigin)},
+    {"Access-Control-Allow-Methods", "GET"},
+    {"Access-Control-Allow-Headers", "range"},
+    {"Access-Control-Expose-Headers", "Content-Range, Accept-Ranges"},
+    {"Vary", "Origin"},
+};
+
 // The answer's body is decrypted plaintext: WebKit reads it from this very
 // buffer, which zeroes itself when WebKit lets go of it.
 void reply(WebKitURISchemeRequest* request, files::FileAnswer answer) {
@@ -38,6 +52,9 @@ void reply(WebKitURISchemeRequest* request, files::FileAnswer answer) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : answer.headers) {
     if (name == "Content-Type") webkit_uri_scheme_response_set_content_type(response, value.c_str());
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  for (const auto& [name, value] : kCorsHeaders) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
@@ -60,6 +77,13 @@ void FileScheme::on_request(WebKitURISchemeRequest* request, gpointer self) {
 void FileScheme::handle(WebKitURISchemeRequest* request) {
   if (view_->view() == nullptr) {
     refuse_closing(request);
+    return;
+  }
+  const char* given_method = webkit_uri_scheme_request_get_http_method(request);
+  std::string_view method = given_method != nullptr ? given_method : "GET";
+  if (method != "GET") {
+    // A preflight for a range; anything but reading is refused.
+    reply(request, files::FileAnswer{method == "OPTIONS" ? 204 : 405, {{"Cache-Control", "no-store"}}, {}});
     return;
   }
   const char* request_path = webkit_uri_scheme_request_get_path(request);

@@ -280,7 +280,7 @@ void Shell::build_window(GtkApplication* application) {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   view_link_->attach(view_);
   window_focus_.attach(GTK_WINDOW(window_), GTK_WIDGET(view_));
-  dialogs_->set_parent(GTK_WINDOW(window_));
+  if (dialogs_ != nullptr) dialogs_->set_parent(GTK_WINDOW(window_));
   webkit_web_view_load_uri(view_, std::string(kStartUri).c_str());
   gtk_widget_show_all(window_);
 }

@@ -13,7 +13,7 @@ function schemeFetch(file: Uint8Array, requests: string[]): typeof fetch {
     const start = range === null ? 0 : Number(/^bytes=(\d+)-$/.exec(range)![1]);
     const end = Math.min(start + WINDOW, file.length);
     const partial = range !== null || end < file.length;
-    const headers = partial ? { "content-range": `bytes ${start}-${end - 1}/${file.length}` } : undefined;
+    const headers: Record<string, string> = partial ? { "content-range": `bytes ${start}-${end - 1}/${file.length}` } : {};
     return new Response(file.slice(start, end), { status: partial ? 206 : 200, headers });
   };
 }

@@ -9,6 +9,7 @@ export const filesTexts = {
   editedTitle: "Upravená kópia",
   edited: (name: string) => `Kópiu súboru „${name}“ ste v inom programe upravili. Uložiť ju ako nový súbor?`,
   keepEdited: "Uložiť ako nový súbor",
+  importing: (done: string, total: string) => `Ukladá sa ${done} z ${total}…`,
 };
 
 /** "850 B", "12 kB", "3,4 MB" */

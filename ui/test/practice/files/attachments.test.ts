@@ -35,7 +35,9 @@ describe.skipIf(hostMissing)("attachments", () => {
       folders,
       args: ["--test-credential-store=memory", "--test-kdf=cheap", ...paths.map((file) => `--test-open-dialog=${file}`)],
     });
-    cleanups.push(() => host.close());
+    cleanups.push(async () => {
+      await host.close();
+    });
     await host.invoke("vault_create", { password: PASSWORD, secret: bytesToBase64(new Uint8Array(16).fill(7)) });
     const call = (name: string, args: Record<string, unknown>) => host.invoke(name, args);
     const practice = await Practice.open(coreDatabase(call), coreVault(call), clock);
