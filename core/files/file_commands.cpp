@@ -36,18 +36,22 @@ Result<ChunkStore> active_store(FilesServices& f) {
   return ChunkStore(f.files, catalog->folder);
 }
 
-// A record and its owner's key, for the commands that read a stored file.
+// A stored file with what reads it: its record, its owner's key and the store.
 struct Readable {
   FileRecord record;
   OwnerAccess owner;
+  ChunkStore store;
 };
 
 Result<Readable> readable(FilesServices& f, std::string_view file_id) {
+  if (Status id = check_file_id(file_id); !id) return id.error();
   auto record = load_file_record(f.state, file_id);
   if (!record) return record.error();
   auto owner = find_owner_key(f.state, record->owner_id, record->key_gen);
   if (!owner) return owner.error();
-  return Readable{std::move(*record), std::move(*owner)};
+  auto store = active_store(f);
+  if (!store) return store.error();
+  return Readable{std::move(*record), std::move(*owner), std::move(*store)};
 }
 
 Result<std::vector<fs::path>> pick(FilesServices& f, const Request& r, bool for_reading) {
@@ -154,12 +158,9 @@ Result<Json> files_read(FilesServices& f, const Request& r) {
 
 Result<Json> files_verify(FilesServices& f, const Request& r) {
   const std::string& file_id = r.args.text("fileId");
-  if (Status id = check_file_id(file_id); !id) return id.error();
   auto file = readable(f, file_id);
   if (!file) return file.error();
-  auto store = active_store(f);
-  if (!store) return store.error();
-  return Json(verify_file(*store, file->owner, file_id, file->record, r.args.text("fingerprint")));
+  return Json(verify_file(file->store, file->owner, file_id, file->record, r.args.text("fingerprint")));
 }
 
 Result<Json> files_forget(FilesServices& f, const Request& r) {
@@ -194,13 +195,11 @@ Result<Json> files_delete_original(FilesServices& f, const Request& r) {
 
 Result<Json> files_open_external(FilesServices& f, const Request& r) {
   const std::string& file_id = r.args.text("fileId");
-  if (Status id = check_file_id(file_id); !id) return id.error();
   auto file = readable(f, file_id);
   if (!file) return file.error();
-  auto store = active_store(f);
-  if (!store) return store.error();
-  auto copy = open_stored_copy(f, *store, file_id, file->record, file->owner);
-  if (!copy) return copy.error();
+  if (Status opened = open_stored_copy(f, file->store, file_id, file->record, file->owner); !opened) {
+    return opened.error();
+  }
   return Json();
 }
 

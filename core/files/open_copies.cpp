@@ -10,6 +10,7 @@
 #include "commands/vault_errors.h"
 #include "files/copy_names.h"
 #include "files/file_reading.h"
+#include "files/store_names.h"
 #include "files/file_messages.h"
 #include "platform/private_folders.h"
 
@@ -38,14 +39,10 @@ Result<NewCopy> start_copy(FilesServices& services, std::string_view name) {
   if (std::error_code made = platform::create_private_folders(*root)) {
     return cannot_open(made.message());
   }
-  std::array<std::uint8_t, 16> random{};
-  if (Status drawn = services.random.fill(random); !drawn) return cannot_open(drawn.error().message);
-  std::string folder_name = "v";
-  for (auto byte : random) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    folder_name += kHex[byte >> 4];
-    folder_name += kHex[byte & 0xf];
-  }
+  // Named like a chunk: 16 random bytes in hexadecimal, after a "v".
+  auto random_part = new_chunk_name(services.random);
+  if (!random_part) return cannot_open(random_part.error().message);
+  std::string folder_name = "v" + *random_part;
   fs::path folder = *root / folder_name;
   // A new folder, never one that was there: nothing of anyone else's is written into.
   if (::mkdir(folder.c_str(), 0700) != 0) return cannot_open(std::strerror(errno));
