@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "main_thread.h"
 #include "platform/dialogs.h"
@@ -24,20 +25,25 @@ class GtkDialogs final : public platform::Dialogs {
   Result<std::optional<std::filesystem::path>> save_file(const std::filesystem::path& folder,
                                                          const std::string& name,
                                                          const std::string& extension) override;
+  Result<std::vector<std::filesystem::path>> open_files(const std::vector<std::string>& extensions,
+                                                        const std::string& caption) override;
 
   // Main thread only, when the window closes: every open dialog is closed
   // and its caller gets "cancelled", so no worker waits for an answer that
   // can no longer come.
   void cancel_all();
 
-  struct SaveRequest;
+  struct Request;
   // Main thread only: answers one open dialog.
-  void close_request(SaveRequest* request, std::optional<std::filesystem::path> chosen);
+  void close_request(Request* request, std::vector<std::filesystem::path> chosen);
 
  private:
+  // Shows the dialog on the main loop and waits for its answer.
+  std::vector<std::filesystem::path> run(std::shared_ptr<Request> request);
+
   std::shared_ptr<MainThread> main_thread_;
   GtkWindow* parent_ = nullptr;
-  std::set<std::shared_ptr<SaveRequest>> open_;  // main thread only
+  std::set<std::shared_ptr<Request>> open_;  // main thread only
 };
 
 }  // namespace talvoris::app

@@ -73,6 +73,10 @@ std::variant<Call, Answered> read_ipc_request(IpcRequest& request, std::string_v
 
 IpcResponse ipc_response(const Outcome& outcome) {
   if (auto* result = std::get_if<Json>(&outcome)) {
+    if (result->is_binary()) {
+      const auto& bytes = result->get_binary();
+      return {200, "application/octet-stream", std::string(bytes.begin(), bytes.end())};
+    }
     return {200, "application/json", to_line_exactly(*result)};
   }
   if (auto* error = std::get_if<Error>(&outcome)) {

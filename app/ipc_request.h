@@ -42,7 +42,8 @@ struct Answered {
 // wiped once parsed; the parsed arguments are wiped by the dispatcher.
 std::variant<Call, Answered> read_ipc_request(IpcRequest& request, std::string_view launch_key);
 
-// The answer for a call's outcome: the result as JSON; a failure as its
+// The answer for a call's outcome: the result as JSON (raw bytes for a
+// binary result, such as a file read whole); a failure as its
 // envelope; a rejection as plain text; the latter two with a non-2xx status.
 IpcResponse ipc_response(const Outcome& outcome);
 

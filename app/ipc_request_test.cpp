@@ -104,6 +104,11 @@ TEST(IpcResponse, OutcomesMapToStatusTypeAndBody) {
   EXPECT_EQ(ok.content_type, "application/json");
   EXPECT_EQ(ok.body, "true");
 
+  auto raw = ipc_response(Outcome(Json::binary({0x00, 0xff, '{'})));
+  EXPECT_EQ(raw.status, 200);
+  EXPECT_EQ(raw.content_type, "application/octet-stream");
+  EXPECT_EQ(raw.body, std::string("\x00\xff{", 3));
+
   auto failed = ipc_response(Outcome(Error{"locked", "Záznamy sú zamknuté."}));
   EXPECT_EQ(failed.status, 400);
   EXPECT_EQ(failed.content_type, "application/json");

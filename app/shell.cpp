@@ -14,6 +14,7 @@
 #include "platform/app_identity.h"
 #include "platform/random.h"
 #include "platform/testing_key_credentials.h"
+#include "platform/testing_desktop.h"
 
 namespace talvoris::app {
 namespace {
@@ -120,9 +121,13 @@ Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
   shell->launch_key_ = std::move(*key);
 
   system.clipboard = std::make_shared<GtkSecretClipboard>(shell->main_thread_);
-  auto dialogs = std::make_unique<GtkDialogs>(shell->main_thread_);
-  shell->dialogs_ = dialogs.get();
-  system.dialogs = std::move(dialogs);
+  if (options.automation && !options.test_open_dialog.empty()) {
+    system.dialogs = std::make_unique<platform::PresetDialogs>(std::nullopt, options.test_open_dialog);
+  } else {
+    auto dialogs = std::make_unique<GtkDialogs>(shell->main_thread_);
+    shell->dialogs_ = dialogs.get();
+    system.dialogs = std::move(dialogs);
+  }
   system.window = &shell->window_focus_;
   if (options.test_model_table) {
     auto models = test_model_table(*options.test_model_table);
@@ -138,11 +143,13 @@ Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
   shell->app_scheme_ = std::make_unique<AppScheme>(content_security_policy(shell->config_.hosts));
   shell->ipc_bridge_ = std::make_unique<IpcBridge>(shell->runtime_->dispatcher(),
                                                    shell->launch_key_, shell->view_link_);
+  shell->file_scheme_ = std::make_unique<FileScheme>(*shell->runtime_, shell->view_link_);
   return shell;
 }
 
 Shell::~Shell() {
   // run() has drained the workers; a shell that never ran has none.
+  file_scheme_.reset();
   ipc_bridge_.reset();
   runtime_.reset();
   if (context_) g_object_unref(context_);
@@ -193,6 +200,7 @@ void Shell::begin_shutdown() {
     dialogs_->set_parent(nullptr);
   }
   if (ipc_bridge_) ipc_bridge_->close();
+  if (file_scheme_) file_scheme_->close();
   if (runtime_) runtime_->cancel_running_work();
   window_ = nullptr;
   view_ = nullptr;
@@ -206,7 +214,8 @@ bool Shell::drain() {
   const auto deadline = std::chrono::steady_clock::now() + kDrainBound;
   for (;;) {
     // The lane first: a call it still holds may hand work on to the pool.
-    bool idle = ipc_bridge_->wait_idle_for(kDrainStep) && runtime_->wait_idle_for(kDrainStep);
+    bool idle = ipc_bridge_->wait_idle_for(kDrainStep) &&
+                file_scheme_->wait_idle_for(kDrainStep) && runtime_->wait_idle_for(kDrainStep);
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     if (idle) return true;
@@ -226,12 +235,13 @@ WebKitWebView* Shell::build_web_view() {
   const char* languages[] = {"sk", nullptr};
   webkit_web_context_set_preferred_languages(context_, languages);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
-  for (const char* scheme : {"app", "ipc"}) {
+  for (const char* scheme : {"app", "ipc", "tlfile"}) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
   }
   app_scheme_->register_on(context_);
   ipc_bridge_->register_on(context_);
+  file_scheme_->register_on(context_);
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(context_, TRUE);
     g_signal_connect(context_, "automation-started", G_CALLBACK(&Shell::on_automation_started),
@@ -276,7 +286,7 @@ void Shell::build_window(GtkApplication* application) {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   view_link_->attach(view_);
   window_focus_.attach(GTK_WINDOW(window_), GTK_WIDGET(view_));
-  dialogs_->set_parent(GTK_WINDOW(window_));
+  if (dialogs_ != nullptr) dialogs_->set_parent(GTK_WINDOW(window_));
   webkit_web_view_load_uri(view_, std::string(kStartUri).c_str());
   gtk_widget_show_all(window_);
 }

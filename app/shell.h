@@ -4,16 +4,20 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app_config.h"
 #include "app_scheme.h"
+#include "file_scheme.h"
 #include "gtk_dialogs.h"
 #include "gtk_window_focus.h"
 #include "gtk_window_placement.h"
 #include "hand_over_watch.h"
+#include "file_scheme.h"
 #include "ipc_bridge.h"
 #include "main_thread.h"
 #include "platform/single_instance.h"
@@ -34,6 +38,9 @@ struct ShellOptions {
   // For end-to-end tests, and only with automation: the scripted stand-in
   // for the computer's security chip, so quick unlock runs without a TPM.
   bool test_key_credentials = false;
+  // For end-to-end tests, with `automation` only: the open-file dialog
+  // answers with these paths instead of asking.
+  std::vector<std::filesystem::path> test_open_dialog;
 };
 
 // The desktop program: one GTK application with the window "main" and its
@@ -88,6 +95,7 @@ class Shell {
   std::unique_ptr<CoreRuntime> runtime_;
   std::unique_ptr<AppScheme> app_scheme_;
   std::unique_ptr<IpcBridge> ipc_bridge_;
+  std::unique_ptr<FileScheme> file_scheme_;
   std::string launch_key_;
   GtkApplication* application_ = nullptr;
   WebKitWebContext* context_ = nullptr;

@@ -111,7 +111,13 @@ void HostSession::handle_line(std::string_view line) {
     if (auto* result = std::get_if<Json>(&outcome)) {
       Json line = Json::object();
       line["id"] = id;
-      line["ok"] = std::move(*result);
+      // A binary result (a file's raw bytes) cannot stand in a JSON line:
+      // it travels as Base64 under its own member.
+      if (result->is_binary()) {
+        line["ok_b64"] = base64_encode(result->get_binary());
+      } else {
+        line["ok"] = std::move(*result);
+      }
       writer_.write(line);
       wipe_strings(line);
     } else if (auto* error = std::get_if<Error>(&outcome)) {

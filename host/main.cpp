@@ -18,12 +18,12 @@ namespace {
 constexpr std::string_view kUsage =
     "Použitie: talvoris-host [--test-credential-store=memory] [--test-kdf=cheap]\n"
     "                        [--test-desktop] [--test-save-dialog=CESTA|cancel]\n"
-    "                        [--test-key-credentials]\n"
+    "                        [--test-key-credentials] [--test-open-dialog=CESTA]...\n"
     "Číta jeden príkaz JSON na riadok zo vstupu a odpovedá jedným riadkom JSON.\n"
     "Voľby --test-* sú len pre testy: kľúče v pamäti namiesto systémového trezora,\n"
-    "lacné odvodenie kľúča z hesla, náhradná schránka a prehliadač, a dialóg na\n"
-    "uloženie, ktorý vždy odpovie danou cestou, a náhradný bezpečnostný čip\n"
-    "pre rýchle odomknutie.\n";
+    "lacné odvodenie kľúča z hesla, náhradná schránka a prehliadač, dialóg na\n"
+    "uloženie, ktorý vždy odpovie danou cestou, dialóg na výber súborov, ktorý\n"
+    "odpovie danými cestami, a náhradný bezpečnostný čip pre rýchle odomknutie.\n";
 
 // Cheap enough for tests, still within what a key file may name.
 constexpr talvoris::crypto::Argon2idParams kCheapKdf{19456, 2, 1};
@@ -33,6 +33,9 @@ constexpr talvoris::crypto::Argon2idParams kCheapKdf{19456, 2, 1};
 int main(int argc, char** argv) {
   using namespace talvoris;
   CoreRuntime::Platform system = CoreRuntime::system_platform();
+  bool preset_dialogs = false;
+  std::optional<std::filesystem::path> save_answer;
+  std::vector<std::filesystem::path> open_answer;
   for (int i = 1; i < argc; ++i) {
     std::string_view option = argv[i];
     if (option == "--help" || option == "-h") {
@@ -51,13 +54,19 @@ int main(int argc, char** argv) {
       system.opener = std::make_unique<platform::RecordingOpener>();
     } else if (option.starts_with("--test-save-dialog=")) {
       std::string_view answer = option.substr(std::string_view("--test-save-dialog=").size());
-      std::optional<std::filesystem::path> path;
-      if (answer != "cancel") path = std::filesystem::path(answer);
-      system.dialogs = std::make_unique<platform::PresetDialogs>(path);
+      if (answer != "cancel") save_answer = std::filesystem::path(answer);
+      preset_dialogs = true;
+    } else if (option.starts_with("--test-open-dialog=")) {
+      open_answer.emplace_back(option.substr(std::string_view("--test-open-dialog=").size()));
+      preset_dialogs = true;
     } else {
       std::cerr << "talvoris-host: neznáma voľba " << option << "\n" << kUsage;
       return 2;
     }
+  }
+
+  if (preset_dialogs) {
+    system.dialogs = std::make_unique<platform::PresetDialogs>(save_answer, open_answer);
   }
 
   std::ios::sync_with_stdio(false);

@@ -25,6 +25,9 @@ enum class SlotRank : unsigned {
   dictation_model = 6,
   // Never held with another slot.
   export_target = 7,
+  // The file commands' lists of picked, imported and opened files. Never
+  // held with another slot.
+  file_lists = 8,
 };
 
 namespace slot_order {

@@ -16,6 +16,9 @@ class FixedPaths final : public platform::Paths {
   explicit FixedPaths(std::filesystem::path data) : data_(std::move(data)) {}
   Result<std::filesystem::path> data_folder() const override { return data_; }
   Result<std::filesystem::path> documents_folder() const override { return data_; }
+  std::optional<std::filesystem::path> downloads_folder() const override { return data_; }
+  std::optional<std::filesystem::path> desktop_folder() const override { return data_; }
+  Result<std::filesystem::path> open_copies_folder() const override { return data_; }
 
  private:
   std::filesystem::path data_;
@@ -93,6 +96,9 @@ TEST(InstanceLock, APathlessPlatformStillYieldsAPrimaryInstance) {
       return Error{"other", "Chyba súboru: domovský priečinok sa nedá určiť."};
     }
     Result<std::filesystem::path> documents_folder() const override { return data_folder(); }
+    std::optional<std::filesystem::path> downloads_folder() const override { return {}; }
+    std::optional<std::filesystem::path> desktop_folder() const override { return {}; }
+    Result<std::filesystem::path> open_copies_folder() const override { return data_folder(); }
   };
   EXPECT_TRUE(take_instance_lock(NoPaths()).primary);
 }

@@ -94,7 +94,7 @@ TEST(KeyHierarchy, KeyFilesWeWriteOpenWithIndependentCode) {
   platform::SystemFileSystem files;
   ASSERT_TRUE(save_key_file(files, folder.path(), *with_hello).ok());
 
-  testing::ProcessOutput python = testing::run_process(
+  testing::ProcessOutput python = testing::run_program(
       {"/usr/bin/python3", kTestData + "/open_key_file.py", (folder.path() / "kluce.json").string(),
        std::string(python_key_files::kPassword), to_hex(secret), to_hex(hello_output)});
   if (python.exit_code == 77) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/error.h"
 
@@ -19,6 +20,12 @@ class Dialogs {
   virtual Result<std::optional<std::filesystem::path>> save_file(
       const std::filesystem::path& folder, const std::string& name,
       const std::string& extension) = 0;
+
+  // An open dialog that allows several files, filtered to `extensions`
+  // (without dots) under the caption `caption` when any are given. The
+  // chosen paths; none when the user cancels.
+  virtual Result<std::vector<std::filesystem::path>> open_files(
+      const std::vector<std::string>& extensions, const std::string& caption) = 0;
 };
 
 }  // namespace talvoris::platform

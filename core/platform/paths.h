@@ -20,6 +20,16 @@ class Paths {
 
   // The user's documents folder (not created here), where backups go.
   virtual Result<std::filesystem::path> documents_folder() const = 0;
+
+  // The folders a browser saves into and the desktop: a file imported from
+  // one of them is usually a stray copy worth deleting. None when unknown.
+  virtual std::optional<std::filesystem::path> downloads_folder() const = 0;
+  virtual std::optional<std::filesystem::path> desktop_folder() const = 0;
+
+  // Where decrypted copies opened in other programs are kept for a while
+  // (not created here): a per-session folder that the system clears, when
+  // there is one.
+  virtual Result<std::filesystem::path> open_copies_folder() const = 0;
 };
 
 // Reads one environment variable; injectable so tests need not touch the

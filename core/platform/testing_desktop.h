@@ -95,25 +95,50 @@ class ManualTimer final : public Timer {
   std::deque<std::pair<std::chrono::seconds, std::function<void()>>> pending_;
 };
 
-// Answers every save dialog with a preset path, or as cancelled.
+// Answers every save dialog with a preset path, or as cancelled, and every
+// open dialog with preset paths (none: cancelled).
 class PresetDialogs final : public Dialogs {
  public:
-  explicit PresetDialogs(std::optional<std::filesystem::path> answer) : answer_(std::move(answer)) {}
+  explicit PresetDialogs(std::optional<std::filesystem::path> answer,
+                         std::vector<std::filesystem::path> open_answer = {})
+      : answer_(std::move(answer)), open_answer_(std::move(open_answer)) {}
   Result<std::optional<std::filesystem::path>> save_file(const std::filesystem::path&,
                                                          const std::string& name,
                                                          const std::string&) override {
+    std::lock_guard lock(mutex_);
     proposed_.push_back(name);
     return answer_;
   }
-  void answer(std::optional<std::filesystem::path> path) { answer_ = std::move(path); }
+  Result<std::vector<std::filesystem::path>> open_files(const std::vector<std::string>& extensions,
+                                                        const std::string& caption) override {
+    std::lock_guard lock(mutex_);
+    open_filters_.push_back({extensions, caption});
+    return open_answer_;
+  }
+  void answer(std::optional<std::filesystem::path> path) {
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(path);
+  }
+  void answer_open(std::vector<std::filesystem::path> paths) {
+    std::lock_guard lock(mutex_);
+    open_answer_ = std::move(paths);
+  }
   const std::vector<std::string>& proposed() const { return proposed_; }
+  struct OpenFilter {
+    std::vector<std::string> extensions;
+    std::string caption;
+  };
+  const std::vector<OpenFilter>& open_filters() const { return open_filters_; }
 
  private:
+  std::mutex mutex_;
   std::optional<std::filesystem::path> answer_;
+  std::vector<std::filesystem::path> open_answer_;
   std::vector<std::string> proposed_;
+  std::vector<OpenFilter> open_filters_;
 };
 
-// Records the addresses it is asked to open.
+// Records the addresses and files it is asked to open.
 class RecordingOpener final : public Opener {
  public:
   Status open_web(std::string_view address) override {
@@ -121,14 +146,24 @@ class RecordingOpener final : public Opener {
     opened_.emplace_back(address);
     return success();
   }
+  Status open_file(const std::filesystem::path& file) override {
+    std::lock_guard lock(mutex_);
+    opened_files_.push_back(file);
+    return success();
+  }
   std::vector<std::string> opened() {
     std::lock_guard lock(mutex_);
     return opened_;
+  }
+  std::vector<std::filesystem::path> opened_files() {
+    std::lock_guard lock(mutex_);
+    return opened_files_;
   }
 
  private:
   std::mutex mutex_;
   std::vector<std::string> opened_;
+  std::vector<std::filesystem::path> opened_files_;
 };
 
 // A window that always takes the focus and says so.

@@ -5,6 +5,8 @@
 #include "desktop/desktop_commands.h"
 #include "dictation/dictation_commands.h"
 #include "dictation/model_download.h"
+#include "files/file_commands.h"
+#include "files/open_copies.h"
 #include "generations/generation_commands.h"
 #include "platform/linux/curl_http_client.h"
 #include "platform/linux/secret_service_store.h"
@@ -66,7 +68,10 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
                {}},
       scratch_{state_, scratch_state_, *platform_.random},
       dictation_{dictation_state_, std::move(platform_.dictation), *platform_.paths,
-                 *platform_.files, *platform_.http, *platform_.clock, events_} {
+                 *platform_.files, *platform_.http, *platform_.clock, events_},
+      files_{state_,          files_state_,     *platform_.files,     *platform_.random,
+             *platform_.clock, *platform_.paths, platform_.dialogs.get(), *platform_.opener,
+             events_} {
   desktop_.focus_log = [this](std::string_view line) { dictation_.log.append(line); };
   register_instance_commands(table_, instance_);
   vault::register_vault_commands(table_, vault_);
@@ -81,6 +86,15 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
   desktop::register_desktop_commands(table_, desktop_);
   scratch::register_scratch_commands(table_, scratch_);
   dictation::register_dictation_commands(table_, dictation_);
+  files::register_file_commands(table_, files_);
+  // Copies left by an earlier run are plaintext nobody needs any more; a
+  // second instance leaves them to the first, whose copies they may be.
+  if (instance_.primary) (void)files::clear_open_copies(files_);
+}
+
+CoreRuntime::~CoreRuntime() {
+  pool_.wait_idle();
+  if (instance_.primary) (void)files::clear_open_copies(files_);
 }
 
 void CoreRuntime::cancel_running_work() { dictation::cancel_dictation(dictation_state_); }

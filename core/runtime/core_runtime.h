@@ -14,6 +14,8 @@
 #include "desktop/desktop_services.h"
 #include "dictation/dictation_services.h"
 #include "dictation/dictation_state.h"
+#include "files/file_serving.h"
+#include "files/files_services.h"
 #include "generations/generation_services.h"
 #include "instance/instance_lock.h"
 #include "keyfile/key_file.h"
@@ -67,6 +69,9 @@ class CoreRuntime {
   static Result<std::unique_ptr<CoreRuntime>> start(Platform platform, EventSink& events);
 
   const Dispatcher& dispatcher() const { return dispatcher_; }
+  // The shared state, for tests and tools that call the core's functions
+  // directly rather than through commands.
+  AppState& state() { return state_; }
   const InstanceRecord& instance() const { return instance_; }
 
   // Waits until every worker command has completed.
@@ -74,12 +79,18 @@ class CoreRuntime {
   // The same, for `bound` at most. True when every one has completed.
   bool wait_idle_for(std::chrono::milliseconds bound) { return pool_.wait_idle_for(bound); }
 
+  // Answers one request of the tlfile scheme; safe on any thread.
+  files::FileAnswer serve_file(std::string_view path, std::optional<std::string_view> range) {
+    return files::serve_file(state_, *platform_.files, path, range);
+  }
+
   // The program is closing: running downloads and transcriptions stop.
   // Everything else that was asked for still runs to its end, so no write
   // the user asked for is lost.
   void cancel_running_work();
 
-  ~CoreRuntime() { pool_.wait_idle(); }
+  // The primary instance takes the open copies away with it.
+  ~CoreRuntime();
 
  private:
   CoreRuntime(Platform platform, EventSink& events, std::filesystem::path data_folder,
@@ -100,6 +111,8 @@ class CoreRuntime {
   scratch::ScratchServices scratch_;
   dictation::DictationState dictation_state_;
   dictation::DictationServices dictation_;
+  files::FilesState files_state_;
+  files::FilesServices files_;
   CommandTable table_;
   // Enough threads that a model download and a transcription running at
   // once still leave room for an unlock or a compaction.

@@ -16,8 +16,9 @@ struct ProcessOutput {
   std::string out;
 };
 
-// Runs a program with an argv (no shell) and collects its standard output.
-inline ProcessOutput run_process(std::vector<std::string> argv) {
+// Runs a program (argv[0] is its full path) and collects what it writes to
+// its standard output. Tests use it for independent checkers.
+inline ProcessOutput run_program(std::vector<std::string> argv) {
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) return {};
   posix_spawn_file_actions_t actions;

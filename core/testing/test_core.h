@@ -3,7 +3,10 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/event_sink.h"
 #include "platform/clock.h"
@@ -22,9 +25,21 @@ class TestCore {
  public:
   static constexpr crypto::Argon2idParams kCheapKdf{19456, 2, 1};
 
-  class NoEvents final : public EventSink {
+  // Keeps every event, for tests that check what was reported.
+  class RecordedEvents final : public EventSink {
    public:
-    void emit(std::string_view, const Json&) override {}
+    void emit(std::string_view name, const Json& payload) override {
+      std::lock_guard lock(mutex_);
+      events_.emplace_back(std::string(name), payload);
+    }
+    std::vector<std::pair<std::string, Json>> take() {
+      std::lock_guard lock(mutex_);
+      return std::exchange(events_, {});
+    }
+
+   private:
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, Json>> events_;
   };
 
   explicit TestCore(crypto::Argon2idParams new_password_kdf = kCheapKdf)
@@ -59,6 +74,11 @@ class TestCore {
   }
 
   const Dispatcher& dispatcher() const { return runtime_->dispatcher(); }
+  CoreRuntime& runtime() { return *runtime_; }
+  AppState& state() { return runtime_->state(); }
+  files::FileAnswer serve_file(std::string_view path, std::optional<std::string_view> range) {
+    return runtime_->serve_file(path, range);
+  }
 
   std::filesystem::path data_folder() const {
     return home_.path() / ".local" / "share" / "eu.talvoris.app";
@@ -71,6 +91,7 @@ class TestCore {
   platform::PresetDialogs& dialogs() { return *dialogs_; }
   platform::RecordingOpener& opener() { return *opener_; }
   platform::ScriptedKeyCredentials& key_credentials() { return key_credentials_; }
+  RecordedEvents& events() { return events_; }
 
  private:
   // Lets the runtime own a store while the credentials outlive it.
@@ -144,7 +165,7 @@ class TestCore {
 
   crypto::Argon2idParams new_password_kdf_;
   TempFolder home_;
-  NoEvents events_;
+  RecordedEvents events_;
   platform::SettableClock* clock_ = nullptr;
   platform::InMemoryCredentialStore credentials_;
   platform::ScriptedKeyCredentials key_credentials_;

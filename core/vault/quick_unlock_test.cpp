@@ -125,7 +125,7 @@ TEST_F(QuickUnlockTest, TheRecordOpensWithIndependentCode) {
   EXPECT_EQ(challenge->size(), 32u);
 
   auto signature = authenticator.signature_of(kMainCredential, *challenge);
-  testing::ProcessOutput python = testing::run_process(
+  testing::ProcessOutput python = testing::run_program(
       {"/usr/bin/python3", std::string(TALVORIS_SOURCE_DIR) + "/core/keyfile/testdata/open_key_file.py",
        key_file().string(), std::string(kPassword), testing::to_hex(kSecret),
        testing::to_hex(signature)});

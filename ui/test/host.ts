@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
+import { base64ToBytes } from "../src/core/base64";
 import { asEnvelope, invokeThrough, type CallOutcome, type CommandArgs, type Transport } from "../src/core/invoke";
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -229,6 +230,7 @@ export class Host {
 
 function outcomeOf(reply: Record<string, unknown>): CallOutcome | null {
   if ("ok" in reply) return { ok: true, value: reply["ok"] };
+  if (typeof reply["ok_b64"] === "string") return { ok: true, value: base64ToBytes(reply["ok_b64"]) };
   const error = reply["error"];
   if (typeof error === "string") return { ok: false, code: null, message: error };
   const envelope = asEnvelope(error);

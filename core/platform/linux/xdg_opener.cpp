@@ -12,9 +12,10 @@ extern char** environ;
 
 namespace talvoris::platform {
 
-Status XdgOpener::open_web(std::string_view address) {
+namespace {
+
+Status spawn_xdg_open(std::string argument) {
   std::string program = "xdg-open";
-  std::string argument(address);
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t child = 0;
   int failed = ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
@@ -23,6 +24,16 @@ Status XdgOpener::open_web(std::string_view address) {
   // zombie and the caller never waits for it.
   std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
   return success();
+}
+
+}  // namespace
+
+Status XdgOpener::open_web(std::string_view address) { return spawn_xdg_open(std::string(address)); }
+
+// An absolute path, so that a name beginning with "-" can never read as an
+// option of xdg-open.
+Status XdgOpener::open_file(const std::filesystem::path& file) {
+  return spawn_xdg_open(std::filesystem::absolute(file).string());
 }
 
 }  // namespace talvoris::platform

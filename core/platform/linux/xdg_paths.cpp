@@ -73,15 +73,41 @@ Result<std::filesystem::path> XdgPaths::data_folder() const {
   return *home_folder / ".local" / "share" / kAppIdentifier;
 }
 
-Result<std::filesystem::path> XdgPaths::documents_folder() const {
+std::optional<std::filesystem::path> XdgPaths::user_folder(std::string_view key,
+                                                           std::string_view fallback) const {
   auto home_folder = home();
-  if (!home_folder) return data_folder();
+  if (!home_folder) return std::nullopt;
   std::filesystem::path config = *home_folder / ".config";
   if (auto base = absolute_from(environment_("XDG_CONFIG_HOME"))) config = *base;
-  if (auto documents = user_dir(config / "user-dirs.dirs", "XDG_DOCUMENTS_DIR", *home_folder)) {
-    return *documents;
+  if (auto folder = user_dir(config / "user-dirs.dirs", key, *home_folder)) return *folder;
+  return *home_folder / fallback;
+}
+
+Result<std::filesystem::path> XdgPaths::documents_folder() const {
+  if (auto documents = user_folder("XDG_DOCUMENTS_DIR", "Documents")) return *documents;
+  return data_folder();
+}
+
+std::optional<std::filesystem::path> XdgPaths::downloads_folder() const {
+  return user_folder("XDG_DOWNLOAD_DIR", "Downloads");
+}
+
+std::optional<std::filesystem::path> XdgPaths::desktop_folder() const {
+  return user_folder("XDG_DESKTOP_DIR", "Desktop");
+}
+
+Result<std::filesystem::path> XdgPaths::open_copies_folder() const {
+  constexpr std::string_view kOpened = "otvorene";
+  if (auto runtime = absolute_from(environment_("XDG_RUNTIME_DIR"))) {
+    std::error_code error;
+    if (std::filesystem::is_directory(*runtime, error)) return *runtime / kAppIdentifier / kOpened;
   }
-  return *home_folder / "Documents";
+  if (auto cache = absolute_from(environment_("XDG_CACHE_HOME"))) {
+    return *cache / kAppIdentifier / kOpened;
+  }
+  auto home_folder = home();
+  if (!home_folder) return home_folder;
+  return *home_folder / ".cache" / kAppIdentifier / kOpened;
 }
 
 }  // namespace talvoris::platform

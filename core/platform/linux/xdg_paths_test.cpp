@@ -69,5 +69,33 @@ TEST(XdgPaths, DocumentsFollowTheUsersDirectoryFile) {
   EXPECT_EQ(documents({{"XDG_CONFIG_HOME", home + "/cfg"}}), home + "/Documents");
 }
 
+TEST(XdgPaths, DownloadsAndDesktopComeFromTheSameFile) {
+  talvoris::testing::TempFolder temp;
+  std::string home = temp.path().string();
+  XdgPaths paths(fixed({{"HOME", home}}));
+  EXPECT_EQ(paths.downloads_folder().value().string(), home + "/Downloads");
+  EXPECT_EQ(paths.desktop_folder().value().string(), home + "/Desktop");
+
+  std::filesystem::create_directories(temp.path() / ".config");
+  std::ofstream(temp.path() / ".config" / "user-dirs.dirs")
+      << "XDG_DESKTOP_DIR=\"$HOME/Plocha\"\nXDG_DOWNLOAD_DIR=\"/srv/stiahnute\"\n";
+  EXPECT_EQ(paths.downloads_folder().value().string(), "/srv/stiahnute");
+  EXPECT_EQ(paths.desktop_folder().value().string(), home + "/Plocha");
+}
+
+TEST(XdgPaths, OpenCopiesGoToTheRuntimeFolderWhileItExists) {
+  talvoris::testing::TempFolder temp;
+  std::string home = temp.path().string();
+  std::filesystem::create_directories(temp.path() / "run");
+  auto folder = [&](std::map<std::string, std::string, std::less<>> env) {
+    env["HOME"] = home;
+    return XdgPaths(fixed(env)).open_copies_folder().value().string();
+  };
+  EXPECT_EQ(folder({{"XDG_RUNTIME_DIR", home + "/run"}}), home + "/run/eu.talvoris.app/otvorene");
+  EXPECT_EQ(folder({{"XDG_RUNTIME_DIR", home + "/gone"}}), home + "/.cache/eu.talvoris.app/otvorene");
+  EXPECT_EQ(folder({{"XDG_CACHE_HOME", "/c"}}), "/c/eu.talvoris.app/otvorene");
+  EXPECT_EQ(folder({}), home + "/.cache/eu.talvoris.app/otvorene");
+}
+
 }  // namespace
 }  // namespace talvoris::platform

@@ -6,6 +6,7 @@ import { exportTexts, saveExport, type ExportFile } from "../desktop/save-export
 import { secureCopy, type PageClipboard } from "../desktop/secure-copy";
 import { openWeb } from "../desktop/web-links";
 import type { CommandCall } from "../practice/core-ports";
+import { coreFileStore, type FileStore } from "../practice/files/file-store";
 import type { Dialogs } from "./dialogs.svelte";
 import type { Notices } from "./notices.svelte";
 
@@ -42,6 +43,11 @@ export class Desktop {
     private readonly ports: DesktopPorts,
     private readonly shell: DesktopShell,
   ) {}
+
+  /** The core's encrypted file store. */
+  get fileStore(): FileStore {
+    return coreFileStore(this.ports.call);
+  }
 
   async copy(text: string): Promise<void> {
     try {

@@ -55,6 +55,10 @@ export function ipcTransport(fetchFn: typeof fetch = (input, init) => fetch(inpu
           headers: { "content-type": "application/json", "x-talvoris-key": key },
           body: JSON.stringify(args),
         });
+        // A file read whole comes back as its raw bytes.
+        if (response.ok && response.headers.get("content-type") === "application/octet-stream") {
+          return { ok: true, value: new Uint8Array(await response.arrayBuffer()) };
+        }
         return outcomeOf(name, response.status, response.ok, await response.text());
       } catch (cause) {
         const detail = cause instanceof Error ? cause.message : String(cause);

@@ -1,0 +1,56 @@
+// The core's encrypted file store as the practice uses it: files are picked
+// in the system's dialog, imported into encrypted chunks, opened in other
+// programs through private copies, and released when no row lists them.
+import type { CommandCall } from "../core-ports";
+
+/** What an import stored, and where it came from. */
+export interface ImportedFile {
+  readonly chunks: readonly string[];
+  readonly size: number;
+  readonly fingerprint: string;
+  readonly name: string;
+  readonly mime: string;
+  readonly path: string;
+  /** The source lies in Downloads or on the desktop: a stray copy the user may want gone. */
+  readonly recommend_delete: boolean;
+}
+
+export interface ChangedCopy {
+  readonly file_id: string;
+  readonly path: string;
+}
+
+export interface FileStore {
+  /** Paths the user chose; empty when the dialog was cancelled. */
+  pick(extensions: readonly string[] | null): Promise<string[]>;
+  importPath(path: string, ownerId: string, fileId: string): Promise<ImportedFile>;
+  importBytes(ownerId: string, fileId: string, name: string, mime: string, base64: string): Promise<ImportedFile>;
+  /** Releases chunks no row lists any more; chunks still listed stay. */
+  forget(chunks: readonly string[]): Promise<number>;
+  openExternal(fileId: string): Promise<void>;
+  /** Copies opened in other programs that were saved since last asked. */
+  changedCopies(): Promise<ChangedCopy[]>;
+}
+
+export function coreFileStore(call: CommandCall): FileStore {
+  return {
+    async pick(exts) {
+      return (await call("files_pick", { exts })) as string[];
+    },
+    async importPath(path, ownerId, fileId) {
+      return (await call("files_import", { path, ownerId, fileId })) as ImportedFile;
+    },
+    async importBytes(ownerId, fileId, name, mime, data) {
+      return (await call("files_import_bytes", { ownerId, fileId, name, mime, data })) as ImportedFile;
+    },
+    async forget(chunks) {
+      return (await call("files_forget", { chunks })) as number;
+    },
+    async openExternal(fileId) {
+      await call("files_open_external", { fileId });
+    },
+    async changedCopies() {
+      return (await call("files_temp_changed", {})) as ChangedCopy[];
+    },
+  };
+}
