@@ -1,6 +1,7 @@
 // Stored files as the page reaches them: through the shell's tlfile://
 // scheme, which decrypts one window of at most 8 MiB per request. Nothing
 // decrypted passes through a command result or touches the disk.
+import { joinBytes } from "../core/bytes";
 
 /** The address under which the shell serves a stored file. */
 export function storedFileUrl(fileId: string): string {
@@ -37,13 +38,7 @@ export async function fetchStoredFile(fileId: string, fetchFn: typeof fetch = (i
       next = Number(range[2]) + 1;
       if (piece.length === 0 || next >= size) break;
     }
-    const whole = new Uint8Array(pieces.reduce((total, piece) => total + piece.length, 0));
-    let at = 0;
-    for (const piece of pieces) {
-      whole.set(piece, at);
-      at += piece.length;
-    }
-    return whole;
+    return joinBytes(pieces);
   } finally {
     for (const piece of pieces) piece.fill(0);
   }

@@ -4,6 +4,7 @@
 // The name is the HMAC-SHA256 of the piece, so equal pieces are stored once.
 // Both keys come from the recovery secret. This opener is the user
 // interface's own, with the English texts of the public opening tool.
+import { joinBytes } from "../../core/bytes";
 import { ProgramError } from "../../core/errors";
 import { hkdfInput, isRecoverySecret, SECRET_LENGTH_TEXT, utf8 } from "./web-crypto";
 
@@ -87,13 +88,7 @@ export async function assembleChunks(
       if (blob === null) throw new ChunkError(chunkTexts.missing(name));
       pieces.push(await keys.open(name, blob));
     }
-    const whole = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.length, 0));
-    let at = 0;
-    for (const piece of pieces) {
-      whole.set(piece, at);
-      at += piece.length;
-    }
-    return whole;
+    return joinBytes(pieces);
   } finally {
     for (const piece of pieces) piece.fill(0);
   }
