@@ -53,10 +53,14 @@ describe("the shell in the real window", () => {
     expect(session.status).toBe(200);
   });
 
-  it("finds the new-appointment and new-client actions first for 'nov', and opens one with Enter", async () => {
+  it("finds the new-appointment and new-client actions first for 'nov', after the notes search, and opens one with Enter", async () => {
     await openCommandBar(browser, "nov");
-    // Both labels start with the query; the actions keep their order, appointment first.
-    await expect.poll(async () => (await resultLabels(browser)).slice(0, 2)).toEqual(["Nový termín", "Nový klient"]);
+    // The notes-search entry comes before scored items; both labels start with
+    // the query, and the actions keep their order, appointment first.
+    await expect
+      .poll(async () => (await resultLabels(browser)).slice(0, 3))
+      .toEqual(["Hľadať „nov“ v zápisoch →", "Nový termín", "Nový klient"]);
+    await browser.keys(["ArrowDown"]);
     await browser.keys(["ArrowDown"]);
     await browser.keys(["Enter"]);
     await waitForScreen(browser, "client-form");
