@@ -1,0 +1,52 @@
+// Writing the whole practice out as one document and reading it back into an
+// empty practice. The sections do the domain work; this module fixes the
+// document's head, the order, and the one transaction around the import.
+import { UserError } from "../../core/errors";
+import { outerTransaction } from "../connection";
+import type { Practice } from "../practice";
+import { DATA_SECTIONS } from "./registry";
+import { DATA_FORMAT, DATA_VERSION, type DataDocument, type DataSection } from "./section";
+
+export const dataDocumentTexts = {
+  notOurs: "Súbor nie je záloha aplikácie Talvoris.",
+  notEmpty: "Obnoviť sa dá len do prázdneho programu.",
+};
+
+export interface ExportOptions {
+  readonly fileChunks: boolean;
+}
+
+export interface ImportOptions {
+  readonly chunkFolder: string | null;
+}
+
+export async function exportAll(practice: Practice, options: ExportOptions, sections: readonly DataSection[] = DATA_SECTIONS): Promise<DataDocument> {
+  const exportedAt = practice.stamp();
+  const context = { practice, exportedAt, fileChunks: options.fileChunks };
+  let document: DataDocument = { format: DATA_FORMAT, version: DATA_VERSION, exportedAt };
+  for (const section of sections) document = { ...document, ...(await section.exportData(context)) };
+  return document;
+}
+
+export function isDataDocument(value: unknown): value is DataDocument {
+  if (typeof value !== "object" || value === null) return false;
+  const head = value as Partial<DataDocument>;
+  return head.format === DATA_FORMAT && head.version === DATA_VERSION && typeof head.exportedAt === "string";
+}
+
+/**
+ * Reads a document into this practice, which must hold no clients. Every
+ * section runs inside one transaction with deferred foreign keys, so a
+ * failure anywhere leaves the database as it was.
+ */
+export async function importAll(practice: Practice, document: unknown, options: ImportOptions, sections: readonly DataSection[] = DATA_SECTIONS): Promise<void> {
+  practice.requireEditable();
+  if (!isDataDocument(document)) throw new UserError("other", dataDocumentTexts.notOurs);
+  const [count] = await practice.db.all<{ clients: number }>("SELECT count(*) AS clients FROM clients");
+  if ((count?.clients ?? 0) > 0) throw new UserError("other", dataDocumentTexts.notEmpty);
+  await outerTransaction(practice.db, async (tx) => {
+    await tx.exec("PRAGMA defer_foreign_keys = ON");
+    const context = { practice, tx, document, chunkFolder: options.chunkFolder };
+    for (const section of sections) await section.importData(context);
+  });
+}
