@@ -1,7 +1,7 @@
 // Writing the whole practice out as one document and reading it back into an
 // empty practice. The sections do the domain work; this module fixes the
 // document's head, the order, and the one transaction around the import.
-import { UserError } from "../../core/errors";
+import { ProgramError, UserError } from "../../core/errors";
 import { outerTransaction } from "../connection";
 import type { Practice } from "../practice";
 import { DATA_SECTIONS } from "./registry";
@@ -23,9 +23,31 @@ export interface ImportOptions {
 export async function exportAll(practice: Practice, options: ExportOptions, sections: readonly DataSection[] = DATA_SECTIONS): Promise<DataDocument> {
   const exportedAt = practice.stamp();
   const context = { practice, exportedAt, fileChunks: options.fileChunks };
-  let document: DataDocument = { format: DATA_FORMAT, version: DATA_VERSION, exportedAt };
-  for (const section of sections) document = { ...document, ...(await section.exportData(context)) };
-  return document;
+  const document: Record<string, unknown> = { format: DATA_FORMAT, version: DATA_VERSION, exportedAt };
+  for (const section of sections) joinMembers(document, await section.exportData(context));
+  return document as DataDocument;
+}
+
+// Two sections may share a member (the care items and the attachments both
+// live under `care`): their objects are joined, and a part written twice is
+// a fault of the registry, not something to settle by order.
+function joinMembers(document: Record<string, unknown>, members: Record<string, unknown>): void {
+  for (const [name, value] of Object.entries(members)) {
+    const existing = document[name];
+    if (existing === undefined) {
+      document[name] = value;
+      continue;
+    }
+    if (!isPlainObject(existing) || !isPlainObject(value)) throw new ProgramError("other", `Člen dokumentu ${name} píšu dve časti.`);
+    for (const part of Object.keys(value)) {
+      if (part in existing) throw new ProgramError("other", `Člen dokumentu ${name}.${part} píšu dve časti.`);
+    }
+    document[name] = { ...existing, ...value };
+  }
+}
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 export function isDataDocument(value: unknown): value is DataDocument {
