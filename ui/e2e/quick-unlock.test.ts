@@ -12,6 +12,8 @@ describe("quick unlock", () => {
   beforeAll(async () => {
     browser = (await startProgram(inject("display"), { args: ["--test-key-credentials"] })).browser;
     await setUpPractice(browser, PASSWORD);
+    await waitForScreen(browser, "quick-unlock-offer");
+    await testid(browser, "quick-unlock-offer-later").click();
     // The switch of the feature belongs to the Funkcie pane, which has no
     // sections yet; the stored choice is what that pane would write.
     const stored = await callFromPage(browser, {
@@ -46,6 +48,31 @@ describe("quick unlock", () => {
     await screenshot(browser, "quick-unlock-lock-screen");
     expect((await vaultStatus(browser)).unlocked).toBe(false);
 
+    await testid(browser, "unlock-pin").setValue("4711");
+    await testid(browser, "unlock-quick").click();
+    await waitForScreen(browser, "ready");
+    expect((await vaultStatus(browser)).unlocked).toBe(true);
+  });
+});
+
+describe("quick unlock offered by a new practice", () => {
+  it("is switched on from the offer, shows in the settings, and opens the locked practice with the PIN", async () => {
+    const { browser } = await startProgram(inject("display"), { args: ["--test-key-credentials"] });
+    await setUpPractice(browser, PASSWORD);
+    await waitForScreen(browser, "quick-unlock-offer");
+    await screenshot(browser, "quick-unlock-offer");
+    await testid(browser, "hello-pin").setValue("4711");
+    await testid(browser, "hello-again").setValue("4711");
+    await testid(browser, "hello-enable-button").click();
+    await expect.poll(() => noticeTexts(browser)).toContain("Rýchle odomknutie je zapnuté. Zamknutý program odomknete PIN-om.");
+    await expect.poll(() => testid(browser, "quick-unlock-offer").isExisting()).toBe(false);
+
+    await openSettings(browser, "security");
+    await waitForScreen(browser, "section-hello");
+    expect(await testid(browser, "hello-switch").isSelected()).toBe(true);
+
+    await testid(browser, "lock").click();
+    await waitForScreen(browser, "quick-unlock");
     await testid(browser, "unlock-pin").setValue("4711");
     await testid(browser, "unlock-quick").click();
     await waitForScreen(browser, "ready");

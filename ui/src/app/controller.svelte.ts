@@ -254,6 +254,8 @@ export class AppController {
     await this.enter(true);
     const today = this.today();
     await this.bookkeep({ password_at: today, password_later: 0, recovery_confirmed: today, last_unlock: this.stamp() });
+    await this.refreshHello();
+    if (this.hello.available && !this.hello.enabled) this.overlays.open({ kind: "quickUnlockOffer" });
   }
 
   // --- unlocking

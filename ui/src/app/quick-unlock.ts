@@ -57,6 +57,19 @@ export async function enableQuickUnlock(c: AppController, pin: string, again: st
   c.notices.notify(quickUnlockTexts.enabled);
 }
 
+/**
+ * Quick unlock switched on where the new practice offers it. The settings'
+ * section for it is optional, so it is turned on with it: the user must be
+ * able to find the switch again.
+ */
+export async function acceptQuickUnlockOffer(c: AppController, pin: string, again: string): Promise<void> {
+  await enableQuickUnlock(c, pin, again);
+  const practice = c.requirePractice();
+  if (practice.featureOn("security.hello")) return;
+  await practice.setFeature("security.hello", true);
+  await c.reloadSettings();
+}
+
 export async function disableQuickUnlock(c: AppController): Promise<void> {
   const practice = c.requirePractice();
   await c.requireBackend().helloDisable();

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { disableQuickUnlock, enableQuickUnlock, quickUnlockTexts, unlockWithPin } from "../../src/app/quick-unlock";
+import { acceptQuickUnlockOffer, disableQuickUnlock, enableQuickUnlock, quickUnlockTexts, unlockWithPin } from "../../src/app/quick-unlock";
 import { FieldError } from "../../src/practice/errors";
 import { hostMissing } from "../host";
 import { controllerRigs, setUp, type RigOptions } from "./controller-host";
@@ -59,10 +59,27 @@ describe.skipIf(hostMissing)("quick unlock on the real core", () => {
     });
   });
 
+  it("is offered by a new practice, and accepting the offer also shows its settings section", async () => {
+    const { controller } = await rig(withChip);
+    await setUp(controller);
+    expect(controller.overlays.shown).toEqual({ kind: "quickUnlockOffer" });
+    expect(controller.requirePractice().featureOn("security.hello")).toBe(false);
+
+    expect(await fieldOf(acceptQuickUnlockOffer(controller, "4711", "4712"))).toEqual({
+      field: "again",
+      message: quickUnlockTexts.pinMismatch,
+    });
+    expect(controller.requirePractice().featureOn("security.hello")).toBe(false);
+    await acceptQuickUnlockOffer(controller, "4711", "4711");
+    expect(controller.hello.enabled).toBe(true);
+    expect(controller.requirePractice().featureOn("security.hello")).toBe(true);
+  });
+
   it("offers nothing where the program has no quick unlock", async () => {
     const { controller } = await rig();
     await setUp(controller);
     await controller.refreshHello();
     expect(controller.hello).toEqual({ available: false, enabled: false });
+    expect(controller.overlays.shown).toBeNull();
   });
 });
