@@ -44,11 +44,12 @@ export function controllerRigs(): (options?: RigOptions) => Promise<ControllerRi
       lookStore: { read: () => look.json, write: (json) => (look.json = json) },
       upkeep: {
         ...programUpkeep,
-        backup: {
+        backup: () => ({
           write: async () => {
             backups.push(controller.stamp());
+            return { name: "", contents: "" };
           },
-        },
+        }),
       },
       quickUnlock: options.quickUnlock?.(host) ?? null,
       clipboard: { writeText: async () => undefined, readText: async () => "" },

@@ -3,6 +3,10 @@
 // stays hidden.
 import type { Component } from "svelte";
 import VersionSection from "./about/VersionSection.svelte";
+import BackupModeSection from "./backups/BackupModeSection.svelte";
+import BackupNowSection from "./backups/BackupNowSection.svelte";
+import MirrorSection from "./backups/MirrorSection.svelte";
+import RestoreCheckSection from "./backups/RestoreCheckSection.svelte";
 import ReadabilitySection from "./appearance/ReadabilitySection.svelte";
 import ThemeSection from "./appearance/ThemeSection.svelte";
 import HoursSection from "./calendar/HoursSection.svelte";
@@ -32,6 +36,7 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
     hello: HelloSection,
     strict: StrictSection,
   },
+  backups: { backupmode: BackupModeSection, "backup-now": BackupNowSection, mirror: MirrorSection, restorecheck: RestoreCheckSection },
   appearance: { theme: ThemeSection, readability: ReadabilitySection },
   about: { version: VersionSection },
 };
