@@ -15,6 +15,8 @@ import { coreBackupStore, type BackupStore } from "../practice/backup/backup-sto
 import { backupWaitingItems } from "./backup-settings";
 import type { RestoreTester } from "./backup-routine";
 import { DailyBackup } from "./daily-backup";
+import { interruptedRestore } from "./restore-backup";
+import type { RestoreMarker } from "../practice/backup/restore";
 import { Desktop } from "./desktop";
 import { DeferredActions, type Undoable } from "./deferred.svelte";
 import { Dialogs } from "./dialogs.svelte";
@@ -88,6 +90,10 @@ export class AppController {
   dataRevision = $state(0);
   /** The running backup's progress in per cent, or null. */
   backupProgress = $state<number | null>(null);
+  /** A restore into this catalogue that an interruption left unfinished; the lock screen offers it again. */
+  pendingRestore = $state.raw<RestoreMarker | null>(null);
+  /** The start screen of a new catalogue opens on the restore: it was added for one. */
+  restoreRequested = $state(false);
 
   lockAt = 0;
   readonly backup: DailyBackup;
@@ -109,6 +115,7 @@ export class AppController {
 
   readonly clock: Clock;
   private readonly lookStore: LookStore;
+  readonly restoreMarker: LookStore;
   private readonly upkeep: Upkeep;
   private readonly quick: QuickUnlock | null;
   private readonly every: ControllerPorts["every"];
@@ -123,6 +130,7 @@ export class AppController {
     this.backend = ports.call === null ? null : new Backend(ports.call);
     this.clock = ports.clock;
     this.lookStore = ports.lookStore;
+    this.restoreMarker = ports.restoreMarker;
     this.upkeep = ports.upkeep;
     this.quick = ports.quickUnlock;
     this.every = ports.every;
@@ -195,6 +203,7 @@ export class AppController {
         if (!(error instanceof ProgramError && (error.code === "key-missing" || error.code === "strict"))) throw error;
         this.needsPassword = true;
       }
+      this.pendingRestore = await interruptedRestore(this);
       this.phase = "locked";
     } catch (error) {
       this.showError(error);

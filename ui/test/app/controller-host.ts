@@ -18,6 +18,8 @@ export interface ControllerRig {
   /** The stamp of every backup the controller asked for. */
   readonly backups: string[];
   readonly look: { json: string };
+  /** The restore-pending marker as the page's local storage would keep it. */
+  readonly marker: { json: string };
 }
 
 export interface RigOptions {
@@ -37,11 +39,13 @@ export function controllerRigs(): (options?: RigOptions) => Promise<ControllerRi
     const clock = new SettableClock(new Date(2026, 11, 13, 9, 0));
     const backups: string[] = [];
     const look = { json: "" };
+    const marker = { json: "" };
     const controller = new AppController({
       call: (name, args) => host.invoke(name, args),
       clock,
       every: () => undefined,
       lookStore: { read: () => look.json, write: (json) => (look.json = json) },
+      restoreMarker: { read: () => marker.json, write: (json) => (marker.json = json) },
       upkeep: {
         ...programUpkeep,
         backup: () => ({
@@ -55,7 +59,7 @@ export function controllerRigs(): (options?: RigOptions) => Promise<ControllerRi
       clipboard: { writeText: async () => undefined, readText: async () => "" },
       later: () => undefined,
     });
-    return { host, controller, clock, backups, look };
+    return { host, controller, clock, backups, look, marker };
   };
 }
 
