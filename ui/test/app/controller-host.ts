@@ -3,6 +3,7 @@
 // itself, and a backup step that records its calls.
 import { afterEach } from "vitest";
 import { AppController } from "../../src/app/controller.svelte";
+import type { RestoreTester } from "../../src/app/backup-routine";
 import type { QuickUnlock } from "../../src/app/ports";
 import { programUpkeep } from "../../src/app/upkeep";
 import { SettableClock } from "../practice/practice-host";
@@ -24,6 +25,10 @@ export interface ControllerRig {
 
 export interface RigOptions {
   readonly folders?: HostFolders;
+  /** The program's own backup writer instead of the recording one. */
+  readonly realBackup?: boolean;
+  /** The restore test the real backup writer runs when it is due. */
+  readonly restoreTest?: RestoreTester;
   readonly quickUnlock?: (host: Host) => QuickUnlock;
 }
 
@@ -46,7 +51,7 @@ export function controllerRigs(): (options?: RigOptions) => Promise<ControllerRi
       every: () => undefined,
       lookStore: { read: () => look.json, write: (json) => (look.json = json) },
       restoreMarker: { read: () => marker.json, write: (json) => (marker.json = json) },
-      upkeep: {
+      upkeep: options.realBackup === true ? { ...programUpkeep, restoreTest: options.restoreTest ?? null } : {
         ...programUpkeep,
         backup: () => ({
           write: async () => {
