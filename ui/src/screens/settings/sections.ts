@@ -14,6 +14,7 @@ import NamesSection from "./calendar/NamesSection.svelte";
 import ReservedSection from "./calendar/ReservedSection.svelte";
 import WorkplacesSection from "./calendar/WorkplacesSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
+import HandoverSection from "./leaving/HandoverSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
 import DiskSection from "./security/DiskSection.svelte";
 import HelloSection from "./security/HelloSection.svelte";
@@ -37,6 +38,7 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
     strict: StrictSection,
   },
   backups: { backupmode: BackupModeSection, "backup-now": BackupNowSection, mirror: MirrorSection, restorecheck: RestoreCheckSection },
+  leaving: { handover: HandoverSection },
   appearance: { theme: ThemeSection, readability: ReadabilitySection },
   about: { version: VersionSection },
 };
