@@ -4,6 +4,7 @@
 // is told to the user; the archive stands either way.
 import type { Practice } from "../practice/practice";
 import { readRestoreCheck, updateMode, type RestoreCheck } from "../practice/backup/backup-records";
+import { ownBackupsReminder } from "../practice/backup/backup-mode";
 import type { BackupStore } from "../practice/backup/backup-store";
 import { writeBackup, type WrittenBackup } from "../practice/backup/backup-writer";
 import { completedAnnouncements, copyTargetTexts, copyToTargets } from "../practice/backup/copy-targets";
@@ -28,6 +29,7 @@ export interface RoutineSite {
 
 export const routineTexts = {
   chunksNotCollected: (reason: string) => `Nepotrebné kúsky príloh sa nepodarilo upratať: ${reason}`,
+  rawCopiesKept: (reason: string) => `Záložné kópie databázy spred nového hesla sa nepodarilo odstrániť: ${reason}`,
   restoreTestFailed: (message: string) => `Skúška obnovy zálohy zlyhala: ${message} (Nastavenia › Zálohy)`,
 };
 
@@ -59,7 +61,10 @@ export class BackupRoutine {
     const written = await writeBackup(practice, this.store, (percent) => run.progress(percent));
     this.latest = written;
     if (written.collectFailure !== null) this.site.notify(routineTexts.chunksNotCollected(written.collectFailure), "warn");
+    await this.clearRawCopies(practice);
     if (practice.featureOn("backups.mirror")) await this.copy(practice, written, run.forced);
+    const reminder = await ownBackupsReminder(practice);
+    if (reminder !== null) this.site.notify(reminder, "info");
     if (practice.featureOn("backups.restorecheck") && restoreTestDue(await readRestoreCheck(practice.db), practice.clock.now())) {
       const check = await this.testRestore(practice);
       if (check !== null && !check.ok) this.site.notify(routineTexts.restoreTestFailed(check.message), "error");
@@ -75,6 +80,17 @@ export class BackupRoutine {
     } catch (error) {
       this.site.notify(routineTexts.restoreTestFailed(error instanceof Error ? error.message : String(error)), "error");
       return null;
+    }
+  }
+
+  /** The raw copies a start over made are needed until it is done and a backup holds the data. */
+  private async clearRawCopies(practice: Practice): Promise<void> {
+    const [pending] = await practice.db.all("SELECT 1 FROM key_generations WHERE status = 'pending' LIMIT 1");
+    if (pending !== undefined) return;
+    try {
+      await this.store.clearRawCopies();
+    } catch (error) {
+      this.site.notify(routineTexts.rawCopiesKept(error instanceof Error ? error.message : String(error)), "warn");
     }
   }
 

@@ -21,6 +21,8 @@ export const backupModeTexts = {
   confirmFirst: "Potvrďte text o rizikách a zodpovednosti.",
   names: { A: "profesionálna záloha", B: "vlastná", none: "nezvolený" },
   needsService: "Profesionálna záloha potrebuje online službu Talvoris – tá v tomto programe zatiaľ nie je. Dovtedy sa zálohuje len do tohto počítača a na USB disk či NAS.",
+  reminder:
+    "Zálohy máte len u seba. Pripomíname: pri strate počítača pomôže len kópia mimo neho. Profesionálnu zálohu zapnete v Nastaveniach › Zálohy.",
   loggedA: "profesionálna (synchronizácia a úložisko Talvoris)",
   loggedB: (version: number, hash: string) => `vlastná · text o rizikách v${version} · ${hash.slice(0, 16)}`,
 };
@@ -51,4 +53,20 @@ export async function chooseMode(practice: Practice, mode: "A" | "B", confirmed:
     reminders_off: mode === "B" ? current.reminders_off : false,
   });
   await practice.log("backup.mode", null, mode === "A" ? backupModeTexts.loggedA : backupModeTexts.loggedB(OWN_BACKUPS_TEXT_VERSION, hash));
+}
+
+const REMINDER_DAYS = 90;
+
+/**
+ * With own backups, once every 90 days since the last reminder (or the
+ * choice): the reminder's text, and the reminder is recorded. Null otherwise.
+ */
+export async function ownBackupsReminder(practice: Practice): Promise<string | null> {
+  const mode = await readMode(practice.db);
+  if (mode.mode !== "B" || mode.reminders_off) return null;
+  const since = Date.parse(mode.last_reminded === "" ? mode.chosen_at : mode.last_reminded);
+  const now = practice.clock.now();
+  if (Number.isNaN(since) || now.getTime() - since < REMINDER_DAYS * 86_400_000) return null;
+  await writeMode(practice.db, { ...mode, last_reminded: now.toISOString() });
+  return backupModeTexts.reminder;
 }

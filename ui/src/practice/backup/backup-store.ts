@@ -31,6 +31,8 @@ export interface BackupStore {
   mirrorList(dir: string): Promise<ListedArchive[]>;
   mirrorDiscard(dir: string, name: string): Promise<number>;
   copyTo(dir: string, name: string, contents: string): Promise<string>;
+  /** Removes the raw safety copies of the database that a start over made; resolves with their count. */
+  clearRawCopies(): Promise<number>;
   /** The recovery secret of the unlocked vault; the caller zeroes it. */
   recoverySecret(): Promise<Uint8Array>;
   diskSpace(): Promise<DiskSpace>;
@@ -50,6 +52,7 @@ export function coreBackupStore(call: CommandCall): BackupStore {
     mirrorList: async (dir) => (await call("backup_mirror_list", { dir })) as ListedArchive[],
     mirrorDiscard: async (dir, name) => (await call("backup_mirror_discard", { dir, name })) as number,
     copyTo: async (dir, name, contents) => (await call("backup_copy_to", { dir, name, contents })) as string,
+    clearRawCopies: async () => (await call("vault_raw_copies_clear", {})) as number,
     recoverySecret: async () => base64ToBytes((await call("vault_recovery_secret", {})) as string),
     diskSpace: async () => (await call("disk_space", {})) as DiskSpace,
     dataFolder: async () => ((await call("app_info", {})) as { dataDir: string }).dataDir,

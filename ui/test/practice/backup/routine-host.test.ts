@@ -9,7 +9,7 @@ import { openArchive } from "../../../src/practice/backup/archive";
 import { readMode, readTargets, writeTargets } from "../../../src/practice/backup/backup-records";
 import { coreBackupStore } from "../../../src/practice/backup/backup-store";
 import { archiveName, BACKUP_PREFIX, writeBackup } from "../../../src/practice/backup/backup-writer";
-import { chooseMode } from "../../../src/practice/backup/backup-mode";
+import { backupModeTexts, chooseMode, ownBackupsReminder } from "../../../src/practice/backup/backup-mode";
 import { addTarget, copyToTargets } from "../../../src/practice/backup/copy-targets";
 import { isDataDocument } from "../../../src/practice/data-document/document";
 import { FieldError } from "../../../src/practice/errors";
@@ -145,6 +145,17 @@ describe.skipIf(hostMissing)("the backup routine on the real core", () => {
       `vlastná · text o rizikách v1 · ${OWN_TEXT_SHA256.slice(0, 16)}`,
       "profesionálna (synchronizácia a úložisko Talvoris)",
     ]);
+  });
+
+  it("reminds of own backups once every 90 days", async () => {
+    const { practice, clock } = await open();
+    await chooseMode(practice, "B", true);
+    clock.advanceMinutes(89 * 24 * 60);
+    expect(await ownBackupsReminder(practice)).toBeNull();
+    clock.advanceMinutes(24 * 60);
+    expect(await ownBackupsReminder(practice)).toBe(backupModeTexts.reminder);
+    expect(await ownBackupsReminder(practice)).toBeNull();
+    expect((await readMode(practice.db)).last_reminded).toBe(clock.now().toISOString());
   });
 
   it("reads a damaged record as absent", async () => {
