@@ -8,7 +8,9 @@ import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { addBackupTarget, backupNow, saveBackupCopy, testRestoreNow } from "../../src/app/backup-settings";
 import type { RestoreTester } from "../../src/app/backup-routine";
+import { discardAfterDeletion } from "../../src/app/backup-discards";
 import { restoreBackup } from "../../src/app/restore-backup";
+import { replaceRecoveryKey } from "../../src/app/security-settings";
 import { openArchive } from "../../src/practice/backup/archive";
 import { readMode, readTargets, type RestoreCheck } from "../../src/practice/backup/backup-records";
 import type { VaultStatus } from "../../src/practice/ports";
@@ -27,16 +29,18 @@ describe.skipIf(hostMissing)("the controller's backups", () => {
     expect(r.controller.backupProgress).toBeNull();
 
     r.clock.advanceMinutes(10);
-    await r.controller.lock();
-    await r.controller.unlock(PASSWORD);
-    expect(await names(r)).toHaveLength(1);
-
-    r.clock.advanceMinutes(10);
     await r.controller.requirePractice().writeSettings({ first_name: "Jana" });
     await r.controller.lock();
-    expect(await names(r)).toEqual(["talvoris-zaloha-2026-12-13-0920.talvoris", "talvoris-zaloha-2026-12-13-0900.talvoris"]);
-    const newest = await r.controller.backupStore!.read("talvoris-zaloha-2026-12-13-0920.talvoris");
-    expect((await openArchive(newest, secret)).createdAt).toBe("2026-12-13T09:20");
+    expect(await names(r)).toEqual(["talvoris-zaloha-2026-12-13-0910.talvoris", "talvoris-zaloha-2026-12-13-0900.talvoris"]);
+
+    for (const minutes of [10, 10]) {
+      r.clock.advanceMinutes(minutes);
+      await r.controller.unlock(PASSWORD);
+      await r.controller.lock();
+    }
+    expect(await names(r)).toHaveLength(2);
+    const newest = await r.controller.backupStore!.read("talvoris-zaloha-2026-12-13-0910.talvoris");
+    expect((await openArchive(newest, secret)).createdAt).toBe("2026-12-13T09:10");
     secret.fill(0);
   });
 
@@ -125,6 +129,57 @@ describe.skipIf(hostMissing)("the controller's backups", () => {
     await backupNow(r.controller);
     expect(outcomes).toEqual([]);
     expect((await testRestoreNow(r.controller)).ok).toBe(true);
+  });
+});
+
+describe.skipIf(hostMissing)("discards after a new recovery key and after a client's deletion", () => {
+  const rig = controllerRigs();
+
+  it("makes a backup with the new key, offers the discard and leaves only archives the new words open", async () => {
+    const r = await rig({ realBackup: true });
+    const old = await setUp(r.controller);
+    for (const minutes of [60, 60]) {
+      r.clock.advanceMinutes(minutes);
+      await backupNow(r.controller);
+    }
+    r.clock.advanceMinutes(60);
+    const fresh = crypto.getRandomValues(new Uint8Array(16));
+    const replacing = replaceRecoveryKey(r.controller, PASSWORD, fresh);
+    await expect.poll(() => r.controller.dialogs.current?.kind).toBe("ask");
+    const offer = r.controller.dialogs.current;
+    expect(offer?.kind === "ask" && offer.text).toContain("Zmazať 3 staršie zálohy v tomto počítači? Nová záloha z dnešného dňa ostáva.");
+    r.controller.dialogs.answer(true);
+    await replacing;
+
+    const left = await names(r);
+    expect(left).toEqual(["talvoris-zaloha-2026-12-13-1200.talvoris"]);
+    expect(r.controller.notices.list.map((notice) => notice.text)).toContain(
+      "Nový obnovovací kľúč platí. Staršie zálohy sú zmazané (3) – ostáva nová z dnešného dňa. Kópie uložené ručne inde program nezmaže.",
+    );
+    const text = await r.controller.backupStore!.read(left[0]!);
+    await expect(openArchive(text, old)).rejects.toThrow("Obnovovací kľúč nepatrí k tejto zálohe");
+    expect((await openArchive(text, fresh)).createdAt).toBe("2026-12-13T12:00");
+    old.fill(0);
+    fresh.fill(0);
+  });
+
+  it("after a deletion discards older backups only once the new one passed the restore test", async () => {
+    let passes = false;
+    const tester: RestoreTester = async (practice) => {
+      const [newest] = (await r.controller.backupStore!.list()).map((entry) => entry.name);
+      return { at: practice.clock.now().toISOString(), ok: passes, backup: newest ?? "", createdAt: "", clients: 0, notes: 0, appointments: 0, invoices: 0, message: passes ? "v poriadku" : " chýba kúsok ", fails: passes ? 0 : 1 };
+    };
+    const r: ControllerRig = await rig({ realBackup: true, restoreTest: tester });
+    await setUp(r.controller);
+    r.clock.advanceMinutes(30);
+    await expect(discardAfterDeletion(r.controller)).rejects.toThrow("novú zálohu sa nepodarilo overiť – staršie zálohy ostali. chýba kúsok");
+    expect(await names(r)).toHaveLength(2);
+
+    passes = true;
+    r.clock.advanceMinutes(30);
+    expect(await discardAfterDeletion(r.controller)).toBe("Vytvorila sa nová záloha a 2 starších sa zmazalo.");
+    expect(await names(r)).toEqual(["talvoris-zaloha-2026-12-13-1000.talvoris"]);
+    expect(r.controller.settings.db_compact_pending).toBe(false);
   });
 });
 

@@ -65,7 +65,7 @@ describe.skipIf(hostMissing)("discarding older backups on the real core", () => 
     const logged = await practice.db.all<{ detail: string }>("SELECT detail FROM journal WHERE action = 'backup.discard' ORDER BY id");
     expect(logged.map((row) => row.detail)).toEqual([
       "staršie zálohy zmazané po novom obnovovacom kľúči (3)",
-      "USB disk: staršie zálohy zmazané po novom obnovovacom kľúči (2)",
+      "USB disk: staršie zálohy zmazané po novom obnovovacom kľúči (3)",
       "NAS: nie je pripojené – staršie zálohy po novom obnovovacom kľúči sa zmažú pri najbližšom pripojení",
     ]);
 
