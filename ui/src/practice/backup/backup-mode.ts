@@ -23,6 +23,10 @@ export const backupModeTexts = {
   needsService: "Profesionálna záloha potrebuje online službu Talvoris – tá v tomto programe zatiaľ nie je. Dovtedy sa zálohuje len do tohto počítača a na USB disk či NAS.",
   reminder:
     "Zálohy máte len u seba. Pripomíname: pri strate počítača pomôže len kópia mimo neho. Profesionálnu zálohu zapnete v Nastaveniach › Zálohy.",
+  confirmationTitle: "Potvrdenie o spôsobe zálohovania",
+  descriptionA: "Profesionálna záloha: synchronizácia a zálohy v úložisku Talvoris.",
+  textVersion: (version: number, hash: string) => `Verzia textu ${version}, odtlačok SHA-256: ${hash}`,
+  chosenAt: (when: string) => `Zvolené: ${when}`,
   loggedA: "profesionálna (synchronizácia a úložisko Talvoris)",
   loggedB: (version: number, hash: string) => `vlastná · text o rizikách v${version} · ${hash.slice(0, 16)}`,
 };
