@@ -6,7 +6,7 @@ import { existsSync } from "node:fs";
 import { mkdir } from "node:fs/promises";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { addBackupTarget, backupNow, saveBackupCopy, testRestoreNow } from "../../src/app/backup-settings";
+import { addBackupTarget, backupNow, backupWaitingItems, saveBackupCopy, testRestoreNow } from "../../src/app/backup-settings";
 import type { RestoreTester } from "../../src/app/backup-routine";
 import { discardAfterDeletion } from "../../src/app/backup-discards";
 import { restoreBackup } from "../../src/app/restore-backup";
@@ -42,6 +42,25 @@ describe.skipIf(hostMissing)("the controller's backups", () => {
     const newest = await r.controller.backupStore!.read("talvoris-zaloha-2026-12-13-0910.talvoris");
     expect((await openArchive(newest, secret)).createdAt).toBe("2026-12-13T09:10");
     secret.fill(0);
+  });
+
+  it("lists the backup's age among the waiting items", async () => {
+    const r = await rig({ realBackup: true });
+    await setUp(r.controller);
+    const backupItems = async () =>
+      (await backupWaitingItems(r.controller)).map((item) => [item.key, item.level, item.text] as const);
+    expect(await backupItems()).toEqual([]);
+    for (const [day, level, text] of [
+      [16, null, null],
+      [17, "warn", "Záloha pred 4 dňami – zálohujte"],
+      [27, "warn", "Záloha pred 14 dňami – zálohujte"],
+      [28, "alarm", "Záloha pred 15 dňami – zálohujte"],
+    ] as const) {
+      r.clock.set(new Date(2026, 11, day, 9, 0));
+      expect(await backupItems(), String(day)).toEqual(level === null ? [] : [["backup", level, text]]);
+    }
+    r.clock.set(new Date(2026, 11, 12, 9, 0));
+    expect(await backupItems()).toEqual([["clock", "warn", "Skontrolujte dátum v počítači"]]);
   });
 
   it("lets a lock wait for the backup that runs, and two backups asked at once run one after the other", async () => {
