@@ -42,7 +42,9 @@ describe("a backup made in the window and restored from the words on another com
     expect(await testid(browser, "backup-folder").getText()).toBe(backupFolder);
     expect((await noticeTexts(browser)).filter((text) => text.startsWith("Zálohu sa nepodarilo"))).toEqual([]);
     await screenshot(browser, "backups-pane");
-    await testid(browser, "section-mirror").scrollIntoView();
+    await testid(browser, "backup-list").scrollIntoView();
+    await screenshot(browser, "backups-pane-list");
+    await testid(browser, "section-restorecheck").scrollIntoView();
     await screenshot(browser, "backups-pane-targets");
   });
 
@@ -81,7 +83,7 @@ describe("a backup made in the window and restored from the words on another com
       await screenshot(browser, "restore-filled");
       await testid(browser, "restore-run").click();
       await waitForScreen(browser, "ready", 60_000);
-      expect(await noticeTexts(browser)).toContain("Záloha je obnovená.");
+      await expect.poll(() => noticeTexts(browser), { timeout: 30_000 }).toContain("Záloha je obnovená.");
       await screenshot(browser, "restore-done");
     });
 
