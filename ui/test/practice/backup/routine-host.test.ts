@@ -11,6 +11,7 @@ import { coreBackupStore } from "../../../src/practice/backup/backup-store";
 import { archiveName, BACKUP_PREFIX, writeBackup } from "../../../src/practice/backup/backup-writer";
 import { backupModeTexts, chooseMode, ownBackupsReminder } from "../../../src/practice/backup/backup-mode";
 import { addTarget, copyToTargets } from "../../../src/practice/backup/copy-targets";
+import { handoverPackage } from "../../../src/practice/backup/handover";
 import { isDataDocument } from "../../../src/practice/data-document/document";
 import { FieldError } from "../../../src/practice/errors";
 import { Practice } from "../../../src/practice/practice";
@@ -156,6 +157,21 @@ describe.skipIf(hostMissing)("the backup routine on the real core", () => {
     expect(await ownBackupsReminder(practice)).toBe(backupModeTexts.reminder);
     expect(await ownBackupsReminder(practice)).toBeNull();
     expect((await readMode(practice.db)).last_reminded).toBe(clock.now().toISOString());
+  });
+
+  it("seals the handover package under a new 12-word code that opens it alone", async () => {
+    const { host, practice } = await open();
+    const made = await handoverPackage(practice);
+    expect(made.name).toBe("talvoris-odovzdanie-2026-12-13-0930.talvoris");
+    expect(made.code).toHaveLength(16);
+    const vaultSecret = await store(host).recoverySecret();
+    await expect(openArchive(made.contents, vaultSecret)).rejects.toThrow("Obnovovací kľúč nepatrí k tejto zálohe");
+    vaultSecret.fill(0);
+    const opened = await openArchive(made.contents, made.code);
+    expect((opened.payload as { handover: unknown }).handover).toEqual({ by: "", at: "2026-12-13T09:30", clients: 0, notes: 0, groups: 0, requests: 0 });
+    expect(await journal(practice, "handover.create")).toEqual(["0 klientov, 0 záznamov"]);
+    expect((await practice.settings()).handover_at).toBe("2026-12-13T09:30");
+    made.code.fill(0);
   });
 
   it("reads a damaged record as absent", async () => {
