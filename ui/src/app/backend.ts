@@ -19,6 +19,12 @@ export interface HelloStatus {
   readonly enabled: boolean;
 }
 
+export interface PickedFile {
+  readonly name: string;
+  readonly path: string;
+  readonly size: number;
+}
+
 export interface CatalogList {
   readonly active: string;
   readonly items: readonly CatalogItem[];
@@ -138,6 +144,19 @@ export class Backend {
   /** Writes a text file of that name into the documents folder; resolves with its path. */
   async fileSave(name: string, contents: string): Promise<string> {
     return (await this.call("file_save", { name, contents })) as string;
+  }
+
+  /** The open-file dialog for one backup or handover file; null when cancelled. */
+  async pickBackupFile(): Promise<PickedFile | null> {
+    const picked = (await this.call("files_pick_import", { exts: ["talvoris"], label: "Záloha Talvoris" })) as PickedFile[];
+    return picked[0] ?? null;
+  }
+
+  /** The bytes of a file just picked in the open-file dialog. */
+  async readPicked(path: string): Promise<Uint8Array> {
+    const answer = await this.call("files_read_import", { path });
+    if (answer instanceof Uint8Array) return answer;
+    throw new ProgramError("other", texts.unexpectedAnswer);
   }
 
   /** The recovery secret joined from two or more shares; the caller zeroes it. */

@@ -11,7 +11,12 @@ import { Backend, type CatalogItem, type HelloStatus } from "./backend";
 import { registerCalendarCommands } from "./calendar-commands";
 import { withRecent } from "./client-view";
 import { CommandRegistry } from "./command-bar";
+import { coreBackupStore, type BackupStore } from "../practice/backup/backup-store";
+import { backupWaitingItems } from "./backup-settings";
+import type { RestoreTester } from "./backup-routine";
 import { DailyBackup } from "./daily-backup";
+import { interruptedRestore } from "./restore-backup";
+import type { RestoreMarker } from "../practice/backup/restore";
 import { Desktop } from "./desktop";
 import { DeferredActions, type Undoable } from "./deferred.svelte";
 import { Dialogs } from "./dialogs.svelte";
@@ -83,9 +88,18 @@ export class AppController {
   lockingNow = $state(false);
   /** Grows with every change of the data that screens show: they reload. */
   dataRevision = $state(0);
+  /** The running backup's progress in per cent, or null. */
+  backupProgress = $state<number | null>(null);
+  /** A restore into this catalogue that an interruption left unfinished; the lock screen offers it again. */
+  pendingRestore = $state.raw<RestoreMarker | null>(null);
+  /** The start screen of a new catalogue opens on the restore: it was added for one. */
+  restoreRequested = $state(false);
 
   lockAt = 0;
   readonly backup: DailyBackup;
+  /** The core's backup folder, targets and chunks; null outside the program. */
+  readonly backupStore: BackupStore | null;
+  readonly restoreTester: RestoreTester | null;
 
   readonly nav: Navigator;
   readonly dialogs = new Dialogs();
@@ -99,8 +113,9 @@ export class AppController {
   readonly backend: Backend | null;
   readonly desktop: Desktop;
 
-  private readonly clock: Clock;
+  readonly clock: Clock;
   private readonly lookStore: LookStore;
+  readonly restoreMarker: LookStore;
   private readonly upkeep: Upkeep;
   private readonly quick: QuickUnlock | null;
   private readonly every: ControllerPorts["every"];
@@ -115,15 +130,25 @@ export class AppController {
     this.backend = ports.call === null ? null : new Backend(ports.call);
     this.clock = ports.clock;
     this.lookStore = ports.lookStore;
+    this.restoreMarker = ports.restoreMarker;
     this.upkeep = ports.upkeep;
     this.quick = ports.quickUnlock;
     this.every = ports.every;
-    this.backup = new DailyBackup(ports.upkeep.backup, {
+    this.backupStore = ports.call === null ? null : coreBackupStore(ports.call);
+    this.restoreTester = ports.upkeep.restoreTest;
+    const notify = (text: string, level: "info" | "warn" | "error") => this.notices.notify(text, level);
+    const writer =
+      ports.upkeep.backup === null || this.backupStore === null
+        ? null
+        : ports.upkeep.backup(this.backupStore, { notify }, this.restoreTester);
+    this.backup = new DailyBackup(writer, {
       today: () => this.today(),
       stamp: () => this.stamp(),
       reloadSettings: () => this.reloadSettings(),
       reportFailure: (text) => this.notices.notify(text, "error"),
+      progress: (percent) => (this.backupProgress = percent),
     });
+    this.waiting.add("backups", () => backupWaitingItems(this));
     this.prefs = { ...DEFAULT_PREFS, ...parseLook(ports.lookStore.read()) };
     const call = ports.call ?? (() => Promise.reject(new ProgramError("other", controllerTexts.outsideProgram)));
     this.desktop = new Desktop(
@@ -178,6 +203,7 @@ export class AppController {
         if (!(error instanceof ProgramError && (error.code === "key-missing" || error.code === "strict"))) throw error;
         this.needsPassword = true;
       }
+      this.pendingRestore = await interruptedRestore(this);
       this.phase = "locked";
     } catch (error) {
       this.showError(error);
@@ -482,10 +508,10 @@ export class AppController {
   // --- daily backup
 
   /** The daily backup; see DailyBackup.run. Nothing while no practice is open or the vault is locked. */
-  dailyBackup(force = false, onlyIfChanged = false): Promise<void> {
+  async dailyBackup(force = false, onlyIfChanged = false): Promise<void> {
     const practice = this.practice;
-    if (practice === null || !this.unlocked) return Promise.resolve();
-    return this.backup.run(practice, force, onlyIfChanged);
+    if (practice === null || !this.unlocked) return;
+    await this.backup.run(practice, force, onlyIfChanged);
   }
 
   /**

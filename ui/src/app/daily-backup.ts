@@ -5,9 +5,10 @@
 // that connection lives: it is forgotten whenever a practice is attached,
 // and a count not known, or one that moved in either direction, counts as a
 // change.
+import { isDiskFull, warningTexts } from "../practice/backup/backup-warnings";
 import type { Practice } from "../practice/practice";
 import { SerialQueue } from "./serial-queue";
-import type { BackupWriter } from "./upkeep";
+import type { BackupWriter, WrittenArchive } from "./upkeep";
 
 export interface BackupState {
   /** The setting `last_backup`: a local stamp YYYY-MM-DDTHH:MM, or empty. */
@@ -27,7 +28,7 @@ export function backupDue(state: BackupState, onlyIfChanged: boolean): boolean {
 }
 
 export const backupTexts = {
-  failed: (reason: string) => `Zálohu sa nepodarilo uložiť: ${reason}`,
+  failed: (reason: string) => (isDiskFull(reason) ? warningTexts.diskFull : `Zálohu sa nepodarilo uložiť: ${reason}`),
 };
 
 /** What the backup needs of the controller. */
@@ -37,12 +38,16 @@ export interface BackupSite {
   /** The settings changed under the controller. */
   reloadSettings(): Promise<void>;
   reportFailure(text: string): void;
+  /** The running backup's progress in per cent; null when none runs. */
+  progress(percent: number | null): void;
 }
 
 export class DailyBackup {
   /** Backups, compaction and synchronisation-triggered backups run one at a time through it. */
   readonly lock = new SerialQueue();
   private changesAtBackup: number | null = null;
+  /** The newest archive written in this session. */
+  latest: WrittenArchive | null = null;
 
   constructor(
     private readonly writer: BackupWriter | null,
@@ -57,21 +62,27 @@ export class DailyBackup {
   /**
    * Makes the backup of `practice`. Without `force` it is skipped when
    * today's backup exists and, with `onlyIfChanged`, nothing changed since.
-   * A failure is reported, or thrown when forced.
+   * A failure is reported, or thrown when forced. Resolves with the archive
+   * written, or null when none was.
    */
-  run(practice: Practice, force: boolean, onlyIfChanged: boolean): Promise<void> {
+  run(practice: Practice, force: boolean, onlyIfChanged: boolean): Promise<WrittenArchive | null> {
     const writer = this.writer;
-    if (writer === null) return Promise.resolve();
+    if (writer === null) return Promise.resolve(null);
     return this.lock.run(async () => {
       try {
-        if (!force && !(await this.due(practice, onlyIfChanged))) return;
-        await writer.write(practice);
+        if (!force && !(await this.due(practice, onlyIfChanged))) return null;
+        const written = await writer.write(practice, { forced: force, progress: (percent) => this.site.progress(percent) });
+        this.latest = written;
         await practice.writeSettings({ last_backup: this.site.stamp() });
         await this.site.reloadSettings();
         this.changesAtBackup = await totalChanges(practice);
+        return written;
       } catch (error) {
         if (force) throw error;
         this.site.reportFailure(backupTexts.failed(error instanceof Error ? error.message : String(error)));
+        return null;
+      } finally {
+        this.site.progress(null);
       }
     });
   }

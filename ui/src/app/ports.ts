@@ -24,6 +24,8 @@ export interface ControllerPorts {
   /** Starts a repeating timer. */
   readonly every: (ms: number, run: () => void) => void;
   readonly lookStore: LookStore;
+  /** Where the restore-pending marker waits out an interrupted restore (the page's local storage). */
+  readonly restoreMarker: LookStore;
   readonly upkeep: Upkeep;
   /** null where the system offers no quick unlock. */
   readonly quickUnlock: QuickUnlock | null;

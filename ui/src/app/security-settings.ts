@@ -2,7 +2,9 @@
 // the printed shares for trusted persons, strict mode and the auto-lock time.
 // Every change is journalled.
 import { secretToWords } from "../vault/recovery-words";
+import { afterNewRecoveryKey } from "./backup-discards";
 import type { AppController } from "./controller.svelte";
+import type { WrittenArchive } from "./upkeep";
 import { atField, checkNewPassword, requirePassword } from "./vault-input";
 
 export const securityTexts = {
@@ -12,7 +14,6 @@ export const securityTexts = {
   recovered:
     "Heslo je zmenené. Obnovovacie slová ostávajú rovnaké – ak ich mohol vidieť niekto iný, vytvorte si nové (Nastavenia › Heslo a ochrana).",
   recoveryJournal: (words: number) => `nový obnovovací kľúč (${words} slov)`,
-  recoveryChanged: "Nový obnovovací kľúč platí. Starý papier zničte.",
   trustedJournal: "tri časti obnovovacieho kľúča pre dôveryhodné osoby",
   strictOn: "Prísny režim je zapnutý. Vypnete ho v Nastaveniach › Heslo a ochrana.",
   strictOff: "Prísny režim je vypnutý.",
@@ -76,8 +77,14 @@ export async function replaceRecoveryKey(c: AppController, current: string, secr
     recovery_confirmed: c.today(),
   });
   await c.reloadSettings();
-  await c.dailyBackup(true);
-  c.notices.notify(securityTexts.recoveryChanged);
+  // Only a backup made now is sealed with the new key; an earlier one of this session is not.
+  let written: WrittenArchive | null = null;
+  try {
+    written = await c.backup.run(practice, true, false);
+  } catch {
+    written = null;
+  }
+  await afterNewRecoveryKey(c, written);
 }
 
 /** Three shares of the recovery key to print; any two give it back. Field: "current". */

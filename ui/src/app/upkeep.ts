@@ -11,21 +11,30 @@
 //   shared centre cases; queued feedback.
 // - beforeLeave, before a lock or a catalogue switch: waiting for a running
 //   data replacement (synchronisation, restore).
-// - backup: building and writing the backup archive; clearing raw copies;
-//   mirror copies; the online upload; the monthly restore test.
+// - backup: clearing raw key copies; the online upload.
 // Also still to come, outside these points: installing updates; and the
 // prompts of quick unlock and of its password check, which wait for a system
 // that offers quick unlock.
+import type { BackupStore } from "../practice/backup/backup-store";
 import { noteDocument } from "../practice/notes/note-document";
 import type { Practice } from "../practice/practice";
+import { BackupRoutine, type BackupRun, type RestoreTester, type RoutineSite } from "./backup-routine";
 import { openNote } from "./open-note";
 
 export type UpkeepStep = (practice: Practice) => Promise<void>;
 
+/** The archive a backup wrote. */
+export interface WrittenArchive {
+  readonly name: string;
+  readonly contents: string;
+}
+
 export interface BackupWriter {
   /** Builds the practice's backup and writes it; a failure is thrown. */
-  write(practice: Practice): Promise<void>;
+  write(practice: Practice, run: BackupRun): Promise<WrittenArchive>;
 }
+
+export type BackupWriterMaker = (store: BackupStore, site: RoutineSite, restoreTest: RestoreTester | null) => BackupWriter;
 
 export interface Upkeep {
   readonly attached: readonly UpkeepStep[];
@@ -33,8 +42,10 @@ export interface Upkeep {
   readonly background: readonly UpkeepStep[];
   /** A failure here stops a catalogue switch; a lock goes on regardless. */
   readonly beforeLeave: readonly UpkeepStep[];
-  /** null: the program cannot write backups yet, so the daily backup does nothing. */
-  readonly backup: BackupWriter | null;
+  /** Makes the backup writer over the core's backup commands; null: the daily backup does nothing. */
+  readonly backup: BackupWriterMaker | null;
+  /** The restore test of the newest backup; null while the program has none. */
+  readonly restoreTest: RestoreTester | null;
   /** Runs the lock itself right after a last save of the note being edited. */
   readonly saveThen: <T>(work: () => Promise<T>) => Promise<T>;
 }
@@ -54,6 +65,7 @@ export const programUpkeep: Upkeep = {
   ],
   background: [],
   beforeLeave: [() => openNote.saveNow()],
-  backup: null,
+  backup: (store, site, restoreTest) => new BackupRoutine(store, restoreTest, site),
+  restoreTest: null,
   saveThen: (work) => openNote.saveThen(work),
 };

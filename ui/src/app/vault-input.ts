@@ -13,11 +13,11 @@ export const vaultInputTexts = {
 
 const MIN_PASSWORD_CHARACTERS = 10;
 
-/** A new password, typed twice. Fields "password" and "again". */
-export function checkNewPassword(password: string, again: string): void {
+/** A new password, typed twice. Fields "password" and "again"; a screen may word the mismatch its own way. */
+export function checkNewPassword(password: string, again: string, mismatch: string = vaultInputTexts.mismatch): void {
   // Characters as the user sees them, not UTF-16 units.
   if ([...password].length < MIN_PASSWORD_CHARACTERS) throw new FieldError("password", vaultInputTexts.tooShort);
-  if (password !== again) throw new FieldError("again", vaultInputTexts.mismatch);
+  if (password !== again) throw new FieldError("again", mismatch);
 }
 
 export function requirePassword(password: string, field: string): void {

@@ -1,9 +1,31 @@
 // The controller's ports in the program's web view.
 import { invoke } from "../core/invoke";
-import type { ControllerPorts } from "./ports";
+import type { ControllerPorts, LookStore } from "./ports";
 import { programUpkeep } from "./upkeep";
 
 const LOOK_KEY = "talvoris.ui";
+const RESTORE_KEY = "talvoris.restore";
+
+/** A text kept in the page's local storage; without storage it reads empty. */
+function storedText(key: string): LookStore {
+  return {
+    read: () => {
+      try {
+        return localStorage.getItem(key) ?? "";
+      } catch {
+        return "";
+      }
+    },
+    write: (json) => {
+      try {
+        if (json === "") localStorage.removeItem(key);
+        else localStorage.setItem(key, json);
+      } catch {
+        // Without storage the first screens of the next start take the default look, and an interrupted restore is not offered again.
+      }
+    },
+  };
+}
 
 export function webPorts(): ControllerPorts {
   // The shell injects the bridge's key before any script runs; a page without it is not in the program.
@@ -15,22 +37,8 @@ export function webPorts(): ControllerPorts {
     every: (ms, run) => {
       setInterval(run, ms);
     },
-    lookStore: {
-      read: () => {
-        try {
-          return localStorage.getItem(LOOK_KEY) ?? "";
-        } catch {
-          return "";
-        }
-      },
-      write: (json) => {
-        try {
-          localStorage.setItem(LOOK_KEY, json);
-        } catch {
-          // Without storage the first screens of the next start take the default look.
-        }
-      },
-    },
+    lookStore: storedText(LOOK_KEY),
+    restoreMarker: storedText(RESTORE_KEY),
     upkeep: programUpkeep,
     quickUnlock: inProgram ? { unlock: (pin) => invoke("vault_unlock_hello", { pin }).then(() => undefined) } : null,
     clipboard: {

@@ -9,6 +9,7 @@ const FACILITIES: readonly (readonly [windows: string, own: string])[] = [
   ["Windows Hello – rýchle odomknutie", "Rýchle odomknutie (TPM)"],
   ["Windows Hello", "Rýchle odomknutie (TPM)"],
   ["BitLocker", "LUKS"],
+  ["preinštalovaní Windows", "preinštalovaní systému"],
 ];
 
 export function withPlatformNames(text: string): string {

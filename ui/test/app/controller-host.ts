@@ -3,6 +3,7 @@
 // itself, and a backup step that records its calls.
 import { afterEach } from "vitest";
 import { AppController } from "../../src/app/controller.svelte";
+import type { RestoreTester } from "../../src/app/backup-routine";
 import type { QuickUnlock } from "../../src/app/ports";
 import { programUpkeep } from "../../src/app/upkeep";
 import { SettableClock } from "../practice/practice-host";
@@ -18,10 +19,16 @@ export interface ControllerRig {
   /** The stamp of every backup the controller asked for. */
   readonly backups: string[];
   readonly look: { json: string };
+  /** The restore-pending marker as the page's local storage would keep it. */
+  readonly marker: { json: string };
 }
 
 export interface RigOptions {
   readonly folders?: HostFolders;
+  /** The program's own backup writer instead of the recording one. */
+  readonly realBackup?: boolean;
+  /** The restore test the real backup writer runs when it is due. */
+  readonly restoreTest?: RestoreTester;
   readonly quickUnlock?: (host: Host) => QuickUnlock;
 }
 
@@ -37,24 +44,27 @@ export function controllerRigs(): (options?: RigOptions) => Promise<ControllerRi
     const clock = new SettableClock(new Date(2026, 11, 13, 9, 0));
     const backups: string[] = [];
     const look = { json: "" };
+    const marker = { json: "" };
     const controller = new AppController({
       call: (name, args) => host.invoke(name, args),
       clock,
       every: () => undefined,
       lookStore: { read: () => look.json, write: (json) => (look.json = json) },
-      upkeep: {
+      restoreMarker: { read: () => marker.json, write: (json) => (marker.json = json) },
+      upkeep: options.realBackup === true ? { ...programUpkeep, restoreTest: options.restoreTest ?? null } : {
         ...programUpkeep,
-        backup: {
+        backup: () => ({
           write: async () => {
             backups.push(controller.stamp());
+            return { name: "", contents: "" };
           },
-        },
+        }),
       },
       quickUnlock: options.quickUnlock?.(host) ?? null,
       clipboard: { writeText: async () => undefined, readText: async () => "" },
       later: () => undefined,
     });
-    return { host, controller, clock, backups, look };
+    return { host, controller, clock, backups, look, marker };
   };
 }
 

@@ -26,6 +26,7 @@ describe("controller without the core", () => {
       clock: new SettableClock(new Date(2026, 11, 13)),
       every: () => undefined,
       lookStore: { read: () => "", write: () => undefined },
+      restoreMarker: { read: () => "", write: () => undefined },
       upkeep: programUpkeep,
       quickUnlock: null,
       clipboard: { writeText: async () => undefined, readText: async () => "" },

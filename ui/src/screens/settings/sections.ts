@@ -3,6 +3,10 @@
 // stays hidden.
 import type { Component } from "svelte";
 import VersionSection from "./about/VersionSection.svelte";
+import BackupModeSection from "./backups/BackupModeSection.svelte";
+import BackupNowSection from "./backups/BackupNowSection.svelte";
+import MirrorSection from "./backups/MirrorSection.svelte";
+import RestoreCheckSection from "./backups/RestoreCheckSection.svelte";
 import ReadabilitySection from "./appearance/ReadabilitySection.svelte";
 import ThemeSection from "./appearance/ThemeSection.svelte";
 import HoursSection from "./calendar/HoursSection.svelte";
@@ -10,6 +14,7 @@ import NamesSection from "./calendar/NamesSection.svelte";
 import ReservedSection from "./calendar/ReservedSection.svelte";
 import WorkplacesSection from "./calendar/WorkplacesSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
+import HandoverSection from "./leaving/HandoverSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
 import DiskSection from "./security/DiskSection.svelte";
 import HelloSection from "./security/HelloSection.svelte";
@@ -32,6 +37,8 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
     hello: HelloSection,
     strict: StrictSection,
   },
+  backups: { backupmode: BackupModeSection, "backup-now": BackupNowSection, mirror: MirrorSection, restorecheck: RestoreCheckSection },
+  leaving: { handover: HandoverSection },
   appearance: { theme: ThemeSection, readability: ReadabilitySection },
   about: { version: VersionSection },
 };
