@@ -66,9 +66,15 @@ export async function importAll(practice: Practice, document: unknown, options: 
   if (!isDataDocument(document)) throw new UserError("other", dataDocumentTexts.notOurs);
   const [count] = await practice.db.all<{ clients: number }>("SELECT count(*) AS clients FROM clients");
   if ((count?.clients ?? 0) > 0) throw new UserError("other", dataDocumentTexts.notEmpty);
-  await outerTransaction(practice.db, async (tx) => {
-    await tx.exec("PRAGMA defer_foreign_keys = ON");
-    const context = { practice, tx, document, chunkFolder: options.chunkFolder };
-    for (const section of sections) await section.importData(context);
-  });
+  try {
+    await outerTransaction(practice.db, async (tx) => {
+      await tx.exec("PRAGMA defer_foreign_keys = ON");
+      const context = { practice, tx, document, chunkFolder: options.chunkFolder };
+      for (const section of sections) await section.importData(context);
+    });
+  } finally {
+    // The settings section read the document's settings into the practice;
+    // after a rollback they must be the database's again.
+    await practice.reload();
+  }
 }
