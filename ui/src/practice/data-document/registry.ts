@@ -4,10 +4,11 @@
 import { agendaSection, calendarSection } from "../calendar/data-section";
 import { clientsSection, guardiansSection } from "../clients/data-section";
 import { oldClientMoneySection, oldRecordsSection } from "../generations/data-section";
-import { journalSection, restoreRecordSection } from "../journal/data-section";
+import { journalSection } from "../journal/data-section";
 import { noteClosingsSection, notesSection, noteVersionsSection } from "../notes/data-section";
 import { templatesSection } from "../outlines/data-section";
 import { settingsSection } from "../settings/data-section";
+import { restoreRecordSection } from "./restore-record";
 import type { DataSection } from "./section";
 
 export const DATA_SECTIONS: readonly DataSection[] = [

@@ -66,14 +66,3 @@ export const journalSection: DataSection = {
     }
   },
 };
-
-/** The last section: the restore itself goes into the journal, once everything else is in. */
-export const restoreRecordSection: DataSection = {
-  name: "backup.restore",
-  async exportData() {
-    return {};
-  },
-  async importData({ practice, tx, document }) {
-    await practice.log("backup.restore", null, document.exportedAt, tx);
-  },
-};
