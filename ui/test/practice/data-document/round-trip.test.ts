@@ -10,7 +10,7 @@ import { DATA_SECTIONS } from "../../../src/practice/data-document/registry";
 import type { DataDocument, DataSection } from "../../../src/practice/data-document/section";
 import { Practice } from "../../../src/practice/practice";
 import { hostMissing } from "../../host";
-import { practiceHosts, type PracticeHost } from "../practice-host";
+import { PASSWORD, practiceHosts, type PracticeHost } from "../practice-host";
 import { filledPractice, fixtureClock } from "./practice-fixture";
 
 // Keys the new vault makes afresh; nothing else may differ.
@@ -73,6 +73,37 @@ describe.skipIf(hostMissing)("the practice data document", () => {
     for (const note of document.notes as { id: string; text: string }[]) expect((await target.notes.read(note.id))?.text).toBe(note.text);
   });
 
+  it("carries records locked by an old key generation as stored, and the old password still opens them after the restore", async () => {
+    const host = await start();
+    const source = await filledPractice(host);
+    const locked = await source.db.all<{ id: string }>("SELECT id FROM notes ORDER BY id");
+    const texts = new Map<string, string>();
+    for (const { id } of locked) texts.set(id, (await source.notes.read(id))!.text);
+    await source.startOver("celkom nové heslo 7", crypto.getRandomValues(new Uint8Array(16)));
+    const [client] = await source.db.all<{ id: string }>("SELECT id FROM clients ORDER BY created_at LIMIT 1");
+    const fresh = await source.notes.save({ client_id: client!.id, kind: "plan", date: "2026-12-14", text: "nový plán", finished: false });
+    const document = await exportAll(source, { fileChunks: false });
+
+    expect((document.notes as { id: string }[]).map((note) => note.id)).toEqual([fresh]);
+    const old = document.old_records as { generations: unknown[]; keys: unknown[]; rows: Record<string, { id?: string }[]> };
+    expect(old.generations).toHaveLength(1);
+    expect(old.rows["notes"]!.map((note) => note.id).sort()).toEqual(locked.map((note) => note.id));
+    expect(old.rows["note_versions"]).toHaveLength(2);
+    expect(old.rows["note_closings"]).toHaveLength(1);
+
+    const target = await emptyPractice();
+    await importAll(target, document, { chunkFolder: null });
+    expect((await target.notes.read(fresh))?.text).toBe("nový plán");
+    await expect(target.notes.read(locked[0]!.id)).rejects.toMatchObject({ code: "old-key" });
+    expect(await target.oldGenerations()).toMatchObject([{ gen: 1, locked: 4 }]);
+    const again = await exportAll(target, { fileChunks: false });
+    expect(again.old_records).toEqual(document.old_records);
+
+    await target.restoreOld(PASSWORD);
+    for (const { id } of locked) expect((await target.notes.read(id))?.text).toBe(texts.get(id));
+    expect(await target.journalCheck()).toMatchObject({ ok: true });
+  });
+
   it("rolls back every section, the settings included, when one section fails", async () => {
     const { document } = await exported();
     const target = await emptyPractice();
@@ -129,6 +160,15 @@ describe.skipIf(hostMissing)("the practice data document", () => {
     await expect(importAll(source, document, { chunkFolder: null })).rejects.toMatchObject({ message: dataDocumentTexts.notEmpty });
     const target = await emptyPractice();
     await expect(importAll(target, { ...document, version: 2 }, { chunkFolder: null })).rejects.toMatchObject({ message: dataDocumentTexts.notOurs });
+  });
+
+  it("lets only one of two imports started at once fill an empty practice", async () => {
+    const { document } = await exported();
+    const target = await emptyPractice();
+    const outcomes = await Promise.allSettled([0, 1].map(() => importAll(target, document, { chunkFolder: null })));
+    expect(outcomes.map((outcome) => outcome.status).sort()).toEqual(["fulfilled", "rejected"]);
+    expect(outcomes.find((outcome) => outcome.status === "rejected")).toMatchObject({ reason: { message: dataDocumentTexts.notEmpty } });
+    expect(await target.db.all("SELECT count(*) AS n FROM clients")).toEqual([{ n: 2 }]);
   });
 
   it("drops columns it does not know and keeps SQL out of the names", async () => {
