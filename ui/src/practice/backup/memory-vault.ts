@@ -22,8 +22,8 @@ export class MemoryVault implements Vault {
     return { initialized: true, unlocked: true, recoveryWords: null, dbOpen: true, strict: false, canStartOver: false };
   }
 
-  /** The "wrapped key" is a random handle of a key kept in this object. */
-  async newClientKey(): Promise<string> {
+  /** The "wrapped key" is a random handle of a key kept in this object; the owner is bound at sealing. */
+  async newClientKey(_ownerId: string): Promise<string> {
     const handle = bytesToBase64(crypto.getRandomValues(new Uint8Array(16)));
     this.keys.set(handle, await crypto.subtle.generateKey({ name: "AES-GCM", length: 256 }, false, ["encrypt", "decrypt"]));
     return handle;
