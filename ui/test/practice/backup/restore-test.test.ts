@@ -65,6 +65,19 @@ describe.skipIf(hostMissing)("the restore test", () => {
     expect(await practice.db.all("SELECT count(*) AS n FROM clients")).toEqual([{ n: 2 }]);
   });
 
+  it("restores a backup whose journal was edited, and says where its chain breaks", async () => {
+    const edit = (document: DataDocument) => ({
+      ...document,
+      journal: (document.journal as Record<string, unknown>[]).map((entry, index) => (index === 1 ? { ...entry, detail: "prepísané" } : entry)),
+    });
+    const { practice, call, document } = await withBackup(edit);
+    const at = ((document.journal as { at: string }[])[1]!.at).replace("T", " ");
+    expect(await testRestore(practice, call)).toMatchObject({
+      ok: true,
+      message: `Záloha sa dá obnoviť – všetky údaje sa zhodujú. Denník úkonov je porušený od záznamu z ${at} (zmenený obsah záznamu).`,
+    });
+  });
+
   it("checks the chunks of attachments, counts failures in a row, and resets them after a success", async () => {
     const host = await start();
     const practice = await filledPractice(host);

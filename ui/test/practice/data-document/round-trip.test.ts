@@ -171,6 +171,24 @@ describe.skipIf(hostMissing)("the practice data document", () => {
     expect(await target.db.all("SELECT count(*) AS n FROM clients")).toEqual([{ n: 2 }]);
   });
 
+  it("gives clients of an older document the defaults of what it lacks, and adopts the document's mode", async () => {
+    const { document } = await exported();
+    const older = ["reminders", "sms_reminders", "prefs", "paused_on", "online_ref"];
+    const clients = (document.clients as Record<string, unknown>[]).map((row, index) => {
+      const copy = { ...row, reminder_lang: index === 0 ? "de" : "en", school_consents: index === 0 ? "nie je JSON" : '{"photo":true}' };
+      for (const column of older) delete copy[column];
+      return copy;
+    });
+    const target = await emptyPractice();
+    await importAll(target, { ...document, clients, settings: { ...(document.settings as object), mode: "cpp" } }, { chunkFolder: null });
+    const restored = await target.db.all("SELECT reminders, sms_reminders, prefs, reminder_lang, school_consents FROM clients ORDER BY created_at, id");
+    expect(restored).toEqual([
+      { reminders: 0, sms_reminders: 0, prefs: "", reminder_lang: "sk", school_consents: "" },
+      { reminders: 0, sms_reminders: 0, prefs: "", reminder_lang: "en", school_consents: '{"photo":true}' },
+    ]);
+    expect(target.mode).toBe("cpp");
+  });
+
   it("drops columns it does not know and keeps SQL out of the names", async () => {
     const { document } = await exported();
     const clients = (document.clients as Record<string, unknown>[]).map((row) => ({ ...row, "x) VALUES (1); DROP TABLE notes; --": 1 }));
