@@ -135,7 +135,7 @@ async function runTest(practice: Practice, call: CommandCall): Promise<Tested> {
     const opened = await openNewest(call, name);
     createdAt = opened.createdAt;
     document = opened.document;
-    const attachments = opened.chunks.length === 0 ? null : await checkChunks(call, opened.secret, opened.chunks, document);
+    const attachments = opened.keys === null ? null : await checkChunks(call, opened.keys, opened.chunks, document);
     const message = await compareAfterRestore(practice, call, document, attachments);
     return { name, createdAt, document, message, ok: true };
   } catch (error) {
@@ -160,7 +160,8 @@ interface OpenedBackup {
   readonly createdAt: string;
   readonly document: DataDocument;
   readonly chunks: readonly string[];
-  readonly secret: Uint8Array;
+  /** The chunk keys when the archive names chunks. */
+  readonly keys: ChunkKeys | null;
 }
 
 async function openNewest(call: CommandCall, name: string): Promise<OpenedBackup> {
@@ -171,32 +172,25 @@ async function openNewest(call: CommandCall, name: string): Promise<OpenedBackup
     throw new TestFailure(restoreTestTexts.unreadable(messageOf(error)));
   }
   let secret: Uint8Array = new Uint8Array(0);
-  let opened;
   try {
     secret = base64ToBytes((await call("vault_recovery_secret", {})) as string);
-    opened = await openArchive(text, secret);
+    const opened = await openArchive(text, secret);
+    if (!isDataDocument(opened.payload)) throw new TestFailure(restoreTestTexts.notOurs);
+    const keys = opened.chunks.length === 0 ? null : await ChunkKeys.derive(secret);
+    return { createdAt: opened.createdAt, document: opened.payload, chunks: opened.chunks, keys };
   } catch (error) {
-    secret.fill(0);
+    if (error instanceof TestFailure) throw error;
     if (error instanceof ArchiveError && (error.reason === "notBackup" || error.reason === "singleFile")) {
       throw new TestFailure(restoreTestTexts.notOurs);
     }
     throw new TestFailure(restoreTestTexts.wrongKey(withoutStop(messageOf(error))));
-  }
-  if (!isDataDocument(opened.payload)) {
-    secret.fill(0);
-    throw new TestFailure(restoreTestTexts.notOurs);
-  }
-  return { createdAt: opened.createdAt, document: opened.payload, chunks: opened.chunks, secret };
-}
-
-/** Every chunk present and the newest ones opening; the number of chunked attachments. Zeroes the secret. */
-async function checkChunks(call: CommandCall, secret: Uint8Array, names: readonly string[], document: DataDocument): Promise<number> {
-  let keys: ChunkKeys;
-  try {
-    keys = await ChunkKeys.derive(secret);
   } finally {
     secret.fill(0);
   }
+}
+
+/** Every chunk present and the newest ones opening; the number of chunked attachments. */
+async function checkChunks(call: CommandCall, keys: ChunkKeys, names: readonly string[], document: DataDocument): Promise<number> {
   let missing: string[];
   try {
     missing = (await call("backup_chunks_missing", { names })) as string[];

@@ -175,7 +175,7 @@ describe.skipIf(hostMissing)("the practice data document", () => {
     const { document } = await exported();
     const older = ["reminders", "sms_reminders", "prefs", "paused_on", "online_ref"];
     const clients = (document.clients as Record<string, unknown>[]).map((row, index) => {
-      const copy = { ...row, reminder_lang: index === 0 ? "de" : "en", school_consents: index === 0 ? "nie je JSON" : '{"photo":true}' };
+      const copy: Record<string, unknown> = { ...row, reminder_lang: index === 0 ? "de" : "en", school_consents: index === 0 ? "nie je JSON" : '{"photo":true}' };
       for (const column of older) delete copy[column];
       return copy;
     });
