@@ -34,7 +34,8 @@ export class MemoryVault implements Vault {
     const iv = crypto.getRandomValues(new Uint8Array(NONCE_BYTES));
     const plaintext = utf8(text);
     try {
-      const sealed = new Uint8Array(await crypto.subtle.encrypt({ name: "AES-GCM", iv, additionalData: boundTo(ownerId, kind, recordId) }, key, plaintext));
+      const params = { name: "AES-GCM", iv, additionalData: boundTo(ownerId, kind, recordId) };
+      const sealed = new Uint8Array(await crypto.subtle.encrypt(params, key, plaintext));
       const joined = new Uint8Array(NONCE_BYTES + sealed.length);
       joined.set(iv);
       joined.set(sealed, NONCE_BYTES);

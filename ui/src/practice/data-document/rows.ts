@@ -44,7 +44,7 @@ export async function insertRows(tx: Connection, table: string, rows: readonly u
     );
     if (names.length === 0) continue;
     await tx.run(
-      `${verb} INTO ${table} (${names.join(", ")}) VALUES (${names.map(() => "?").join(", ")})`,
+      `${verb} INTO ${table} (${names.map((name) => `"${name}"`).join(", ")}) VALUES (${names.map(() => "?").join(", ")})`,
       names.map((name) => sqlValue(row[name])),
     );
   }

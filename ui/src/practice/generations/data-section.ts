@@ -69,7 +69,8 @@ export const oldClientMoneySection: DataSection = {
       const { client_id: clientId, discount_sealed: sealed, key_gen: gen } = row;
       if (typeof clientId !== "string" || !clients.has(clientId) || typeof sealed !== "string" || typeof gen !== "number") continue;
       await tx.run(
-        "INSERT INTO client_money (client_id, discount_sealed, key_gen) VALUES (?, ?, ?) ON CONFLICT(client_id) DO UPDATE SET discount_sealed = excluded.discount_sealed, key_gen = excluded.key_gen",
+        "INSERT INTO client_money (client_id, discount_sealed, key_gen) VALUES (?, ?, ?) " +
+          "ON CONFLICT(client_id) DO UPDATE SET discount_sealed = excluded.discount_sealed, key_gen = excluded.key_gen",
         [clientId, sealed, gen],
       );
     }

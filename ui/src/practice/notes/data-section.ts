@@ -127,7 +127,8 @@ export const noteClosingsSection: DataSection = {
   name: "note_closings",
   async exportData({ practice }) {
     const rows = await practice.db.all<StoredClosing>(
-      "SELECT c.note_id, c.client_id, c.missing, c.sealed, c.closed_at, n.kind FROM note_closings AS c JOIN notes AS n ON n.id = c.note_id ORDER BY c.client_id, c.note_id",
+      "SELECT c.note_id, c.client_id, c.missing, c.sealed, c.closed_at, n.kind " +
+        "FROM note_closings AS c JOIN notes AS n ON n.id = c.note_id ORDER BY c.client_id, c.note_id",
     );
     const closings: Row[] = [];
     for (const { sealed, kind, missing, ...row } of rows) {
