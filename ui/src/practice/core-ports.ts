@@ -7,16 +7,31 @@ import type { NotesSearchPort, SearchResult } from "./search/notes-search";
 
 export type CommandCall = (name: string, args: CommandArgs) => Promise<unknown>;
 
-export function coreDatabase(call: CommandCall): Database {
+export function coreDatabase(call: CommandCall, prefix: "db" | "scratch" = "db"): Database {
   return {
     async exec(sql) {
-      await call("db_exec", { sql });
+      await call(`${prefix}_exec`, { sql });
     },
     async run(sql, params) {
-      return (await call("db_run", { sql, params })) as number;
+      return (await call(`${prefix}_run`, { sql, params })) as number;
     },
     async all<T extends object>(sql: string, params: readonly unknown[]) {
-      return (await call("db_all", { sql, params })) as T[];
+      return (await call(`${prefix}_all`, { sql, params })) as T[];
+    },
+  };
+}
+
+export interface ScratchDatabase extends Database {
+  close(): Promise<void>;
+}
+
+/** A fresh scratch database: encrypted, in the core's memory only, gone when closed. */
+export async function openScratch(call: CommandCall): Promise<ScratchDatabase> {
+  await call("scratch_open", {});
+  return {
+    ...coreDatabase(call, "scratch"),
+    async close() {
+      await call("scratch_close", {});
     },
   };
 }

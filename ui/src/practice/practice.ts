@@ -98,9 +98,12 @@ export class Practice implements PracticeScope {
     return practice;
   }
 
-  /** Reads the settings again, for when they were written around this object (restore, synchronisation). */
-  async reload(): Promise<Settings> {
-    this.record = await readSettings(this.db);
+  /**
+   * Reads the settings again, for when they were written around this object
+   * (restore, synchronisation); inside a transaction pass its scope.
+   */
+  async reload(db: Connection = this.db): Promise<Settings> {
+    this.record = await readSettings(db);
     this.roleList = practiceRoles(this.mode, this.record.disciplines, this.record.profession);
     return { ...this.record };
   }

@@ -64,11 +64,18 @@ export function isDataDocument(value: unknown): value is DataDocument {
 export async function importAll(practice: Practice, document: unknown, options: ImportOptions, sections: readonly DataSection[] = DATA_SECTIONS): Promise<void> {
   practice.requireEditable();
   if (!isDataDocument(document)) throw new UserError("other", dataDocumentTexts.notOurs);
-  const [count] = await practice.db.all<{ clients: number }>("SELECT count(*) AS clients FROM clients");
-  if ((count?.clients ?? 0) > 0) throw new UserError("other", dataDocumentTexts.notEmpty);
-  await outerTransaction(practice.db, async (tx) => {
-    await tx.exec("PRAGMA defer_foreign_keys = ON");
-    const context = { practice, tx, document, chunkFolder: options.chunkFolder };
-    for (const section of sections) await section.importData(context);
-  });
+  try {
+    await outerTransaction(practice.db, async (tx) => {
+      // Asked inside the transaction: a second import started at the same time finds the first one's clients.
+      const [count] = await tx.all<{ clients: number }>("SELECT count(*) AS clients FROM clients");
+      if ((count?.clients ?? 0) > 0) throw new UserError("other", dataDocumentTexts.notEmpty);
+      await tx.exec("PRAGMA defer_foreign_keys = ON");
+      const context = { practice, tx, document, chunkFolder: options.chunkFolder };
+      for (const section of sections) await section.importData(context);
+    });
+  } finally {
+    // The settings section read the document's settings into the practice;
+    // after a rollback they must be the database's again.
+    await practice.reload();
+  }
 }

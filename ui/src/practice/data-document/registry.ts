@@ -1,6 +1,28 @@
 // The sections of the practice data document in import order: owners before
 // what refers to them (clients before notes, appointments before billing),
 // so that every row finds its parent inside the import transaction.
+import { agendaSection, calendarSection } from "../calendar/data-section";
+import { clientsSection, guardiansSection } from "../clients/data-section";
+import { oldClientMoneySection, oldRecordsSection } from "../generations/data-section";
+import { journalSection } from "../journal/data-section";
+import { noteClosingsSection, notesSection, noteVersionsSection } from "../notes/data-section";
+import { templatesSection } from "../outlines/data-section";
+import { settingsSection } from "../settings/data-section";
+import { restoreRecordSection } from "./restore-record";
 import type { DataSection } from "./section";
 
-export const DATA_SECTIONS: readonly DataSection[] = [];
+export const DATA_SECTIONS: readonly DataSection[] = [
+  settingsSection,
+  clientsSection,
+  oldRecordsSection,
+  calendarSection,
+  notesSection,
+  noteClosingsSection,
+  guardiansSection,
+  noteVersionsSection,
+  journalSection,
+  templatesSection,
+  agendaSection,
+  oldClientMoneySection,
+  restoreRecordSection,
+];

@@ -49,13 +49,27 @@ export function entryHash(entry: ChainedFields): Promise<string> {
  */
 export async function appendJournal(db: Connection, entry: JournalEntry): Promise<void> {
   const clientFp = entry.clientId === null ? null : await clientFingerprint(entry.clientId);
+  await appendChained(db, [{ ...entry, clientFp, legacy: false }]);
+}
+
+/** An entry carried over from another journal (a restored backup), with its own fingerprint and legacy mark. */
+export interface CarriedEntry extends JournalEntry {
+  readonly clientFp: string | null;
+  readonly legacy: boolean;
+}
+
+/** Appends entries in order after the newest, each chained to the one before. */
+export async function appendChained(db: Connection, entries: readonly CarriedEntry[]): Promise<void> {
   await transaction(db, async (tx) => {
     const [newest] = await tx.all<{ hash: string | null }>("SELECT hash FROM journal ORDER BY id DESC LIMIT 1");
-    const prev = newest?.hash ?? "";
-    const hash = await entryHash({ prev, at: entry.at, action: entry.action, clientFp, detail: entry.detail, legacy: false });
-    await tx.run(
-      "INSERT INTO journal (at, action, client_id, detail, client_fp, legacy, prev, hash) VALUES (?, ?, ?, ?, ?, 0, ?, ?)",
-      [entry.at, entry.action, entry.clientId, entry.detail, clientFp, prev, hash],
-    );
+    let prev = newest?.hash ?? "";
+    for (const entry of entries) {
+      const hash = await entryHash({ prev, at: entry.at, action: entry.action, clientFp: entry.clientFp, detail: entry.detail, legacy: entry.legacy });
+      await tx.run(
+        "INSERT INTO journal (at, action, client_id, detail, client_fp, legacy, prev, hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        [entry.at, entry.action, entry.clientId, entry.detail, entry.clientFp, entry.legacy ? 1 : 0, prev, hash],
+      );
+      prev = hash;
+    }
   });
 }

@@ -30,8 +30,8 @@ export interface JournalCheck {
   readonly summary: string;
 }
 
-interface StoredEntry {
-  id: number;
+/** An entry as the chain sees it: a stored row, or an entry of a data document. */
+export interface ChainEntry {
   at: string;
   action: string;
   client_id: string | null;
@@ -40,6 +40,10 @@ interface StoredEntry {
   legacy: number;
   prev: string | null;
   hash: string | null;
+}
+
+interface StoredEntry extends ChainEntry {
+  id: number;
 }
 
 const BATCH = 512;
@@ -73,7 +77,20 @@ export async function checkJournal(db: Connection, sealed: SealedValues): Promis
   return { ok: true, total, legacy, broken: null, summary };
 }
 
-async function breakIn(entry: StoredEntry, expected: string, seenNew: boolean): Promise<string | null> {
+/** Where a list of entries, oldest first, breaks the chain and why; null when it is whole. */
+export async function chainBreak(entries: readonly ChainEntry[]): Promise<{ readonly index: number; readonly reason: string } | null> {
+  let expected = "";
+  let seenNew = false;
+  for (const [index, entry] of entries.entries()) {
+    const reason = await breakIn(entry, expected, seenNew);
+    if (reason !== null) return { index, reason };
+    if (entry.legacy !== 1) seenNew = true;
+    expected = entry.hash!;
+  }
+  return null;
+}
+
+async function breakIn(entry: ChainEntry, expected: string, seenNew: boolean): Promise<string | null> {
   if (entry.hash === null) return journalCheckTexts.noHash;
   if (entry.legacy === 1 && seenNew) return journalCheckTexts.legacyAmongNew;
   if ((entry.prev ?? "") !== expected) return journalCheckTexts.gap;

@@ -1,9 +1,10 @@
 // Blocks and absences, the next free start, breaks, workload, the waiting
 // list, the work statement, calendar files, the import and the data section.
 import { describe, expect, it } from "vitest";
-import { exportCalendar, importCalendar } from "../../../src/practice/calendar/data-section";
+import { agendaSection, calendarSection } from "../../../src/practice/calendar/data-section";
 import { statementCsv, periodDays } from "../../../src/practice/calendar/work-statement";
 import { transaction } from "../../../src/practice/connection";
+import type { DataDocument } from "../../../src/practice/data-document/section";
 import { hostMissing } from "../../host";
 import { oracleStarts } from "./ics-oracle";
 import { calendarPractices, journalActions } from "./calendar-host";
@@ -207,9 +208,19 @@ describe.skipIf(hostMissing)("calendar tools", () => {
     await calendar.series.create({ client_id: jana.id, start: "2026-03-02T10:00", minutes: 50 }, { freq: "weekly", count: 3 });
     await calendar.blocks.create({ kind: "vacation", from: "2026-07-01", to: "2026-07-10" });
     await calendar.waitlist.add(jana.id);
-    const section = await exportCalendar(practice.db);
-    await transaction(practice.db, (tx) => importCalendar(tx, { ...section, appointments: section.appointments.map((row) => ({ ...row, "x); DROP TABLE clients; --": 1 })) }));
-    expect(await exportCalendar(practice.db)).toEqual(section);
+    const context = { practice, exportedAt: practice.stamp(), fileChunks: false };
+    const exported = async () => ({ ...(await calendarSection.exportData(context)), ...(await agendaSection.exportData(context)) });
+    const section = await exported();
+    const appointments = (section["appointments"] as object[]).map((row) => ({ ...row, "x); DROP TABLE clients; --": 1 }));
+    const document = { format: "talvoris-data", version: 1, exportedAt: context.exportedAt, ...section, appointments } as DataDocument;
+    await transaction(practice.db, async (tx) => {
+      for (const table of ["freed_slots", "messages", "waitlist", "blocks", "center_cancelled", "center_pending", "appointments", "series"]) {
+        await tx.run(`DELETE FROM ${table}`);
+      }
+      await calendarSection.importData({ practice, tx, document, chunkFolder: null });
+      await agendaSection.importData({ practice, tx, document, chunkFolder: null });
+    });
+    expect(await exported()).toEqual(section);
     expect((await db.all("SELECT count(*) AS n FROM clients", []))[0]).toEqual({ n: 2 });
   });
 });

@@ -1,28 +1,11 @@
 // Notes against the real core: versions kept by the rules of corrections,
 // mandatory parts, joint notes under two keys, drafts, and a locked vault.
 import { describe, expect, it } from "vitest";
-import { noteText } from "../../../src/practice/notes/note-document";
 import { noteTexts } from "../../../src/practice/notes/note-rows";
-import { builtinOutline } from "../../../src/practice/outlines/offer";
 import { Practice } from "../../../src/practice/practice";
 import { hostMissing } from "../../host";
 import { practiceHosts, SettableClock } from "../practice-host";
-
-/** A note along the law outline with the parts given filled in. */
-function lawNote(values: Record<string, string>): string {
-  const outline = builtinOutline("law")!;
-  return noteText({
-    template: outline.id,
-    templateName: outline.name,
-    fields: outline.fields.map((field) => ({
-      id: field.id,
-      label: field.label,
-      value: values[field.id] ?? "",
-      ...(field.required === true ? { required: true } : {}),
-    })),
-    text: "",
-  });
-}
+import { lawNote } from "./law-note";
 
 const FULL = { activity: "Individuálna psychologická konzultácia", content: "obsah", goals: "ciele", interventions: "metódy", analysis: "analýza" };
 
