@@ -20,6 +20,8 @@ import { noteDocument } from "../practice/notes/note-document";
 import type { Practice } from "../practice/practice";
 import { BackupRoutine, type BackupRun, type RestoreTester, type RoutineSite } from "./backup-routine";
 import { openNote } from "./open-note";
+import { invoke } from "../core/invoke";
+import { testRestore } from "../practice/backup/restore-test";
 
 export type UpkeepStep = (practice: Practice) => Promise<void>;
 
@@ -66,6 +68,6 @@ export const programUpkeep: Upkeep = {
   background: [],
   beforeLeave: [() => openNote.saveNow()],
   backup: (store, site, restoreTest) => new BackupRoutine(store, restoreTest, site),
-  restoreTest: null,
+  restoreTest: (practice) => testRestore(practice, invoke),
   saveThen: (work) => openNote.saveThen(work),
 };

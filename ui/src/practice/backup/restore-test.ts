@@ -22,8 +22,8 @@ import { journalCheckTexts } from "../journal/check";
 import { journalBreakOf } from "../journal/data-section";
 import type { Row } from "../ports";
 import { Practice } from "../practice";
-import { readSetting } from "../generations/sealed-tables";
 import { openArchive, ArchiveError } from "./archive";
+import { readRestoreCheck, type RestoreCheck } from "./backup-records";
 import { ChunkKeys } from "./chunks";
 import { MemoryVault } from "./memory-vault";
 
@@ -46,24 +46,6 @@ export const restoreTestTexts = {
   verifyFailed: (name: string, message: string) => `${name === "" ? "bez zálohy" : name}: ${message}`,
 };
 
-/** The outcome of one test, as kept in the setting `restore_check`. */
-export interface RestoreCheck {
-  /** ISO time of the test. */
-  readonly at: string;
-  readonly ok: boolean;
-  /** The archive tested; empty when there was none. */
-  readonly backup: string;
-  readonly createdAt: string;
-  readonly clients: number;
-  readonly notes: number;
-  readonly appointments: number;
-  readonly invoices: number;
-  readonly message: string;
-  /** Failed tests in a row; 0 after a success. */
-  readonly fails: number;
-}
-
-export const RESTORE_CHECK_SETTING = "restore_check";
 
 // The members compared after the restore, with the words the user reads.
 const COMPARED = [
@@ -91,7 +73,7 @@ interface Tested {
 
 export async function testRestore(practice: Practice, call: CommandCall): Promise<RestoreCheck> {
   const tested = await runTest(practice, call);
-  const previous = await previousCheck(practice);
+  const previous = await readRestoreCheck(practice.db);
   const check: RestoreCheck = {
     at: practice.clock.now().toISOString(),
     ok: tested.ok,
@@ -104,8 +86,7 @@ export async function testRestore(practice: Practice, call: CommandCall): Promis
     message: tested.message,
     fails: tested.ok ? 0 : (previous?.fails ?? 0) + 1,
   };
-  await practice.db.run("INSERT INTO settings (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value", [
-    RESTORE_CHECK_SETTING,
+  await practice.db.run("INSERT INTO settings (key, value) VALUES ('restore_check', ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value", [
     JSON.stringify(check),
   ]);
   const detail = check.ok
@@ -113,17 +94,6 @@ export async function testRestore(practice: Practice, call: CommandCall): Promis
     : restoreTestTexts.verifyFailed(check.backup, check.message);
   await practice.log("backup.verify", null, detail);
   return check;
-}
-
-/** The outcome of the last test, or null when there was none or it cannot be read. */
-export async function previousCheck(practice: Practice): Promise<RestoreCheck | null> {
-  try {
-    const parsed: unknown = JSON.parse(await readSetting(practice.db, RESTORE_CHECK_SETTING));
-    if (!isRow(parsed) || typeof parsed["ok"] !== "boolean" || typeof parsed["fails"] !== "number") return null;
-    return parsed as unknown as RestoreCheck;
-  } catch {
-    return null;
-  }
 }
 
 async function runTest(practice: Practice, call: CommandCall): Promise<Tested> {

@@ -6,7 +6,8 @@ import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { base64ToBytes } from "../../../src/core/base64";
 import { sealArchive } from "../../../src/practice/backup/archive";
-import { previousCheck, restoreTestTexts, testRestore } from "../../../src/practice/backup/restore-test";
+import { readRestoreCheck } from "../../../src/practice/backup/backup-records";
+import { restoreTestTexts, testRestore } from "../../../src/practice/backup/restore-test";
 import { exportAll } from "../../../src/practice/data-document/document";
 import type { DataDocument } from "../../../src/practice/data-document/section";
 import { Practice } from "../../../src/practice/practice";
@@ -59,7 +60,7 @@ describe.skipIf(hostMissing)("the restore test", () => {
     const check = await testRestore(practice, call);
     expect(check).toMatchObject({ ok: true, backup: name, message: restoreTestTexts.matches(null), clients: 2, notes: 4, appointments: 1, invoices: 0, fails: 0 });
     expect(check.message).toBe("Záloha sa dá obnoviť – všetky údaje sa zhodujú.");
-    expect(await previousCheck(practice)).toEqual(check);
+    expect(await readRestoreCheck(practice.db)).toEqual(check);
     expect(await verifyEntries(practice)).toEqual([`${name}: v poriadku, 2 klientov, 4 záznamov`]);
     // The practice itself is untouched: the import went to the scratch database.
     expect(await practice.db.all("SELECT count(*) AS n FROM clients")).toEqual([{ n: 2 }]);
