@@ -9,7 +9,6 @@ export const recorderTexts = {
   denied: withPlatformNames("Program nemá prístup k mikrofónu. Povoľte ho vo Windows: Nastavenia › Ochrana osobných údajov › Mikrofón."),
   noMicrophone: "Počítač nemá pripojený mikrofón. Pripojte ho (alebo slúchadlá s mikrofónom) a skúste znova.",
   failedToOpen: "Mikrofón sa nepodarilo zapnúť.",
-  chunkFailed: "Prepis sa nepodaril.",
   noWords: "Prepis nevrátil žiadne slová. Skúste hovoriť zreteľne a aspoň pár sekúnd.",
   noSpeech: withPlatformNames(
     "Nezachytil som reč – mikrofón bol veľmi tichý. Hovorte bližšie k mikrofónu alebo skontrolujte, ktorý mikrofón používa Windows (Nastavenia › Systém › Zvuk › Vstup).",
