@@ -98,6 +98,8 @@ export class DictationRecorder {
   peak = $state(0);
   quiet = $state(0);
   doneKey = $state<string | null>(null);
+  /** The target of the latest dictation, which its error belongs to. */
+  lastKey = $state<string | null>(null);
   availability = $state<Availability>("unknown");
 
   private range: TextRange = { start: 0, end: 0 };
@@ -139,6 +141,7 @@ export class DictationRecorder {
     const backend = this.backend;
     this.forgetDone();
     this.key = key;
+    this.lastKey = key;
     this.phase = "starting";
     this.error = "";
     this.seconds = 0;
