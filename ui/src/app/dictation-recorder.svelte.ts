@@ -106,6 +106,8 @@ export class DictationRecorder {
   private undoState: UndoState | null = null;
   private session: Session | null = null;
   private clearDone: (() => void) | null = null;
+  /** Told when a dictation has ended, with its error or an empty text; a cancel is no end. */
+  onFinish: ((key: string, error: string) => void) | null = null;
 
   constructor(
     private readonly backend: DictationBackend | null,
@@ -216,6 +218,7 @@ export class DictationRecorder {
     this.backend?.log(summaryLine(this.seconds, sent, silent, texts, this.peak, ""));
     if (texts === 0) {
       this.error = sent > 0 ? recorderTexts.noWords : recorderTexts.noSpeech;
+      this.onFinish?.(key ?? "", this.error);
       return;
     }
     this.undoState = {
@@ -226,6 +229,7 @@ export class DictationRecorder {
     };
     this.doneKey = key;
     this.clearDone = this.timers.after(DONE_MS, () => this.forgetDone());
+    this.onFinish?.(key ?? "", "");
   }
 
   /** Throws away everything not yet inserted. */
@@ -285,9 +289,11 @@ export class DictationRecorder {
   // A failed chunk ends the dictation at once, microphone included; text already inserted stays.
   private fail(session: Session, message: string): void {
     if (this.session !== session) return;
+    const key = this.key;
     this.end(session);
     this.error = message;
     this.backend?.log(failureLine(this.seconds, message));
+    this.onFinish?.(key ?? "", message);
   }
 
   private closeMicrophone(session: Session): void {
