@@ -32,11 +32,12 @@ async function makeModel(folder: string, sentence: string): Promise<TestModel> {
 /** The product's table with the fast model replaced by the test model. */
 async function modelTable(folder: string, model: TestModel): Promise<string> {
   const table = JSON.parse(await readFile(path.join(repoRoot, "core/dictation/models.json"), "utf8")) as {
-    server: string;
-    models: Array<{ kind: string; sha256: string; bytes: number }>;
+    server?: string;
+    models: Array<{ kind: string; sha256?: string; bytes: number }>;
   };
   table.server = "http://127.0.0.1:9";
-  const fast = table.models.find((model) => model.kind === "fast")!;
+  for (const row of table.models) row.sha256 = "";
+  const fast = table.models.find((row) => row.kind === "fast")!;
   fast.sha256 = model.sha256;
   fast.bytes = model.bytes;
   const file = path.join(folder, "modely-test.json");
