@@ -8,7 +8,7 @@ import path from "node:path";
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
 import { freshEnvironment } from "./harness/environment";
-import { addClient, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
+import { addClient, openSettings, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
 import { repoRoot } from "./harness/paths";
 
 const SPOKEN = " Dobrý deň. Dobrý deň. Ako sa máte?";
@@ -92,5 +92,41 @@ describe("dictating into a note in the real window", () => {
     const log = await readFile(path.join(program.environment.dataFolder, "diktovanie-zaznam.txt"), "utf8");
     expect(log).toMatch(/UTC {2}okno: diktovanie \d+ s · úseky poslané 1, ticho 0, s textom 1 · max\. hlasitosť \d+ %\n/);
     expect(log).not.toMatch(/Dobrý|máte/);
+  });
+
+  it("throws the recording away on Esc", async () => {
+    const field = testid(browser, "note-text");
+    const before = await field.getValue();
+    await field.click();
+    await pressCtrlSpace(browser);
+    await testid(browser, "dictate-text-stop").waitForDisplayed({ timeout: 15_000 });
+    await browser.pause(1000);
+    await browser.keys(["Escape"]);
+    await testid(browser, "dictate-text-start").waitForDisplayed({ timeout: 5_000 });
+    await browser.pause(500);
+    expect(await field.getValue()).toBe(before);
+  });
+
+  it("shows the model, copies the support log and scores the test sentence in the settings", async () => {
+    await openSettings(browser, "care");
+    await testid(browser, "dictation-status").scrollIntoView();
+    await expect.poll(() => testid(browser, "dictation-status").getText()).toMatch(/^zapnuté · rýchly model stiahnutý \(\d+ MB\)$/);
+
+    await testid(browser, "dictation-copy-log").click();
+    await expect.poll(() => testid(browser, "dictation-message").getText()).toBe(
+      "Záznam diktovania je skopírovaný – vložte ho do správy pre podporu.",
+    );
+
+    await testid(browser, "dictation-test-start").click();
+    await testid(browser, "dictation-test-stop").waitForDisplayed({ timeout: 15_000 });
+    await browser.pause(2000);
+    await testid(browser, "dictation-test-stop").click();
+    await expect.poll(() => testid(browser, "dictation-test-score").getText(), { timeout: 60_000 }).toBe("Zhoda 1 z 14 slov.");
+    await testid(browser, "dictation-status").scrollIntoView();
+    await screenshot(browser, "dictation-settings");
+
+    const log = await readFile(path.join(program.environment.dataFolder, "diktovanie-zaznam.txt"), "utf8");
+    expect(log).toContain("okno: skúšobná veta: zhoda 1/14 slov, 4 navyše\n");
+    expect(log).not.toMatch(/Dobrý|máte|Klientka/);
   });
 });
