@@ -10,6 +10,7 @@
 #include "commands/error_codes.h"
 #include "dictation/model_table.h"
 #include "gtk_clipboard.h"
+#include "media_permission.h"
 #include "navigation_policy.h"
 #include "platform/app_identity.h"
 #include "platform/random.h"
@@ -93,6 +94,25 @@ Result<dictation::ModelTable> test_model_table(const std::string& file) {
     if (table->server.starts_with(loopback)) return table;
   }
   return Error{code::other, std::string(kRefused) + "server nie je tento počítač"};
+}
+
+// Dictation records the microphone; every other permission is refused.
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  bool granted = false;
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    const char* page = webkit_web_view_get_uri(view);
+    granted = grants_media(page ? page : "",
+                           {.audio = webkit_user_media_permission_is_for_audio_device(media) != FALSE,
+                            .video = webkit_user_media_permission_is_for_video_device(media) != FALSE,
+                            .display = webkit_user_media_permission_is_for_display_device(media) != FALSE});
+  }
+  if (granted) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
 }
 
 }  // namespace
@@ -264,7 +284,11 @@ WebKitWebView* Shell::build_web_view() {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  // Tests have no sound card: WebKit's own capture devices stand in for one.
+  webkit_settings_set_enable_mock_capture_devices(settings, options_.automation ? TRUE : FALSE);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   return view;
 }
 

@@ -5,6 +5,7 @@
 
 #include "commands/error_codes.h"
 #include "commands/json.h"
+#include "config_data.h"
 #include "dictation/dictation_messages.h"
 
 namespace talvoris::dictation {
@@ -114,10 +115,37 @@ Result<ModelTable> parse_model_table(std::string_view json, bool allow_plain_htt
   return ModelTable{server_text, allow_plain_http, {std::move(*accurate), std::move(*fast)}};
 }
 
+Result<ModelTable> parse_product_table(std::string_view models_json, std::string_view config_json) {
+  auto table = parse_outside_json(models_json);
+  auto config = parse_outside_json(config_json);
+  if (!table || !table->is_object() || !config || !config->is_object()) {
+    return table_error("nie je objekt JSON");
+  }
+  auto source = config->find("dictation");
+  if (source == config->end() || !source->is_object()) return table_error("v nastaveniach chýba diktovanie");
+  auto server = source->find("server");
+  auto digests = source->find("digests");
+  if (server == source->end() || !server->is_string() || digests == source->end() ||
+      !digests->is_object()) {
+    return table_error("v nastaveniach chýba server alebo kontrolné súčty");
+  }
+  auto models = table->find("models");
+  if (models == table->end() || !models->is_array()) return table_error("čaká sa server a dva modely");
+  for (Json& model : *models) {
+    if (!model.is_object() || !model.contains("kind") || !model["kind"].is_string()) continue;
+    auto digest = digests->find(model["kind"].get<std::string>());
+    model["sha256"] = digest != digests->end() && digest->is_string() ? *digest : Json("");
+  }
+  // Last: a new member moves the table's members, and `models` with them.
+  (*table)["server"] = *server;
+  return parse_model_table(table->dump(), false);
+}
+
 const ModelTable& ModelTable::product() {
-  // The file is part of the build; a broken one is a build defect that the
+  // Both files are part of the build; a broken one is a build defect that the
   // tests catch, so it may stop the program here.
-  static const ModelTable table = std::move(parse_model_table(kProductModelsJson, false)).value();
+  static const ModelTable table =
+      std::move(parse_product_table(kProductModelsJson, kConfigJson)).value();
   return table;
 }
 

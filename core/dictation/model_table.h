@@ -44,7 +44,9 @@ struct ModelTable {
   const ModelEntry& entry(ModelKind kind) const;
   std::string url(const ModelEntry& entry) const { return server + entry.download_path; }
 
-  // The table compiled into the program (core/dictation/models.json).
+  // The table compiled into the program: the models of
+  // core/dictation/models.json, their server and digests from
+  // config/talvoris.json.
   static const ModelTable& product();
 };
 
@@ -52,6 +54,13 @@ struct ModelTable {
 // caller allows it, digests that are not 64 hexadecimal characters (an empty
 // digest means "not configured"), and file names that are not plain names.
 Result<ModelTable> parse_model_table(std::string_view json, bool allow_plain_http);
+
+// The product's table: `models_json` names the models (without server and
+// digests), and the "dictation" member of the program's configuration gives
+// the server and each kind's digest, so that a packager sets them without a
+// code change. A kind without a digest keeps its empty one (not offered for
+// download or loading).
+Result<ModelTable> parse_product_table(std::string_view models_json, std::string_view config_json);
 
 // The digest is configured and well formed.
 bool has_digest(const ModelEntry& entry);

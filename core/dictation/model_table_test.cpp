@@ -40,6 +40,26 @@ TEST(ModelTable, ProductTable) {
   EXPECT_TRUE(fast.offered);
 }
 
+TEST(ModelTable, TakesServerAndDigestsFromTheConfiguration) {
+  constexpr std::string_view models = R"({"models":[
+      {"kind":"accurate","file":"a.bin","name":"A","license":"L","path":"/a.bin","bytes":10,"offered":false},
+      {"kind":"fast","file":"f.bin","name":"F","license":"L","path":"/f.bin","bytes":20,"offered":true}]})";
+  auto table = parse_product_table(
+      models, R"({"window":{},"dictation":{"server":"https://models.example","digests":{"fast":")" +
+                  std::string(kDigest) + R"("}}})");
+  ASSERT_TRUE(table) << table.error().message;
+  EXPECT_EQ(table->server, "https://models.example");
+  EXPECT_EQ(table->entry(ModelKind::fast).sha256, kDigest);
+  EXPECT_FALSE(has_digest(table->entry(ModelKind::accurate)));
+
+  for (std::string_view config :
+       {R"({})", R"({"dictation":{"digests":{}}})", R"({"dictation":{"server":"https://m.example"}})",
+        R"({"dictation":{"server":"http://m.example","digests":{}}})",
+        R"({"dictation":{"server":"https://m.example","digests":{"fast":"abc"}}})"}) {
+    EXPECT_FALSE(parse_product_table(models, config)) << config;
+  }
+}
+
 TEST(ModelTable, ReadsDigestsInAnyCase) {
   std::string upper(kDigest);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

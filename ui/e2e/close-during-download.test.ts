@@ -55,8 +55,8 @@ async function slowModelServer(): Promise<SlowServer> {
 /** The product's model table, served by `server`, with a digest so that a download may start. */
 async function testModelTable(environment: ProgramEnvironment, server: string): Promise<string> {
   const table = JSON.parse(await readFile(path.join(repoRoot, "core/dictation/models.json"), "utf8")) as {
-    server: string;
-    models: Array<{ sha256: string }>;
+    server?: string;
+    models: Array<{ sha256?: string }>;
   };
   table.server = server;
   for (const model of table.models) model.sha256 = "0".repeat(64);

@@ -7,8 +7,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
-import { base64ToBytes } from "../src/core/base64";
-import { asEnvelope, invokeThrough, type CallOutcome, type CommandArgs, type Transport } from "../src/core/invoke";
+import { base64ToBytes, bytesToBase64 } from "../src/core/base64";
+import { asEnvelope, invokeThrough, type CallOutcome, type CommandArgs, type RawBody, type Transport } from "../src/core/invoke";
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
@@ -111,7 +111,7 @@ export class Host {
   /** Every event line the host wrote, in order. */
   readonly events: HostEvent[] = [];
   /** A channel for invoke(), e.g. `setTransport(host.transport)` for code that uses the page's invoke(). */
-  readonly transport: Transport = { call: (name, args) => this.request(name, args) };
+  readonly transport: Transport = { call: (name, args, raw) => this.request(name, args, raw) };
 
   private nextId = 1;
   private readonly pending = new Map<number, Waiter<CallOutcome>>();
@@ -176,12 +176,13 @@ export class Host {
     return code;
   }
 
-  private request(name: string, args: CommandArgs): Promise<CallOutcome> {
+  private request(name: string, args: CommandArgs, raw?: RawBody): Promise<CallOutcome> {
     return new Promise((resolve, reject) => {
       if (this.exited) return reject(new Error(`talvoris-host has ended${this.diagnostics()}`));
       const id = this.nextId++;
       this.pending.set(id, { resolve, reject });
-      this.child.stdin.write(JSON.stringify({ id, cmd: name, args }) + "\n");
+      const body = raw === undefined ? {} : { body_b64: bytesToBase64(raw.bytes), headers: raw.headers };
+      this.child.stdin.write(JSON.stringify({ id, cmd: name, args, ...body }) + "\n");
     });
   }
 

@@ -16,9 +16,15 @@ export type CallOutcome =
   | { readonly ok: true; readonly value: unknown }
   | { readonly ok: false; readonly code: string | null; readonly message: string; readonly cause?: unknown };
 
+/** Bytes sent as the request's body in place of JSON arguments (the audio of a dictation). */
+export interface RawBody {
+  readonly bytes: Uint8Array;
+  readonly headers: Readonly<Record<string, string>>;
+}
+
 export interface Transport {
   /** Resolves with the outcome of the command; rejects only when the channel itself is unusable in a way the caller must see. */
-  call(name: string, args: CommandArgs): Promise<CallOutcome>;
+  call(name: string, args: CommandArgs, raw?: RawBody): Promise<CallOutcome>;
 }
 
 export interface Envelope {
@@ -46,14 +52,17 @@ const texts = {
 /** The desktop shell's channel: a POST to ipc://localhost/<name> carrying the per-launch key. */
 export function ipcTransport(fetchFn: typeof fetch = (input, init) => fetch(input, init)): Transport {
   return {
-    async call(name, args) {
+    async call(name, args, raw) {
       const key = globalThis.__talvoris?.ipcKey;
       if (typeof key !== "string") return { ok: false, code: null, message: texts.noKey };
       try {
         const response = await fetchFn(IPC_BASE + name, {
           method: "POST",
-          headers: { "content-type": "application/json", "x-talvoris-key": key },
-          body: JSON.stringify(args),
+          headers:
+            raw === undefined
+              ? { "content-type": "application/json", "x-talvoris-key": key }
+              : { ...raw.headers, "content-type": "application/octet-stream", "x-talvoris-key": key },
+          body: raw === undefined ? JSON.stringify(args) : (raw.bytes as Uint8Array<ArrayBuffer>),
         });
         // A file read whole comes back as its raw bytes.
         if (response.ok && response.headers.get("content-type") === "application/octet-stream") {
@@ -105,7 +114,22 @@ export function invoke<T = unknown>(name: string, args: CommandArgs = {}): Promi
 
 /** invoke() over an explicit channel, for callers that hold several (tests with more than one host). */
 export async function invokeThrough<T = unknown>(transport: Transport, name: string, args: CommandArgs = {}): Promise<T> {
-  const outcome = await transport.call(name, args);
+  return valueOf<T>(await transport.call(name, args));
+}
+
+function valueOf<T>(outcome: CallOutcome): T {
   if (outcome.ok) return outcome.value as T;
   throw sortFailure(outcome.code, outcome.message, "cause" in outcome ? { cause: outcome.cause } : undefined);
+}
+
+/**
+ * Sends bytes as the command's body (with headers such as "x-sample-rate").
+ * The bytes are wiped once the call is over, whatever its outcome.
+ */
+export async function invokeRaw<T = unknown>(name: string, bytes: Uint8Array, headers: Readonly<Record<string, string>>): Promise<T> {
+  try {
+    return valueOf<T>(await current.call(name, {}, { bytes, headers }));
+  } finally {
+    bytes.fill(0);
+  }
 }

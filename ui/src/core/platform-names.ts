@@ -6,6 +6,9 @@
 // Longer phrases first: each is replaced as a whole.
 const FACILITIES: readonly (readonly [windows: string, own: string])[] = [
   ["program vo Windows", "desktopový program"],
+  ["programu pre Windows", "desktopového programu"],
+  ["vo Windows: Nastavenia › Ochrana osobných údajov › Mikrofón", "v nastaveniach systému: Súkromie › Mikrofón"],
+  ["používa Windows (Nastavenia › Systém › Zvuk › Vstup)", "používa systém (Nastavenia › Zvuk › Vstup)"],
   ["Windows Hello – rýchle odomknutie", "Rýchle odomknutie (TPM)"],
   ["Windows Hello", "Rýchle odomknutie (TPM)"],
   ["BitLocker", "LUKS"],

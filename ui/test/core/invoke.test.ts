@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ProgramError, UserError } from "../../src/core/errors";
-import { invoke, invokeThrough, ipcTransport, setTransport, type Transport } from "../../src/core/invoke";
+import { invoke, invokeRaw, invokeThrough, ipcTransport, setTransport, type Transport } from "../../src/core/invoke";
 
 const KEY = "launch-key-7f3a";
 
@@ -48,6 +48,45 @@ describe("ipc transport", () => {
     expect(failure).toBeInstanceOf(ProgramError);
     expect(failure).toMatchObject({ code: "other" });
     expect(fetchFn).not.toHaveBeenCalled();
+  });
+});
+
+describe("raw bodies", () => {
+  it.each([
+    { status: 200, body: '" Dobrý deň."', fails: false },
+    { status: 400, body: envelope("dictation", "Neúplný zvuk (nepárny počet bajtov)."), fails: true },
+  ])("post the bytes as application/octet-stream with their headers and wipe them after an answer of $status", async ({ status, body, fails }) => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    const fetchFn = answering(status, body);
+    const previous = setTransport(ipcTransport(fetchFn));
+    try {
+      const bytes = Uint8Array.from([1, 2, 3, 4]);
+      const call = invokeRaw("dictation_transcribe", bytes, { "x-sample-rate": "16000" });
+      const sent = fetchFn.mock.calls[0]![1]!;
+      expect(new Uint8Array(sent.body as Uint8Array)).toEqual(Uint8Array.from([1, 2, 3, 4]));
+      if (fails) await expect(call).rejects.toMatchObject({ code: "dictation" });
+      else await expect(call).resolves.toBe(" Dobrý deň.");
+      expect(fetchFn.mock.calls[0]![0]).toBe("ipc://localhost/dictation_transcribe");
+      const headers = new Headers(sent.headers);
+      expect(headers.get("content-type")).toBe("application/octet-stream");
+      expect(headers.get("x-sample-rate")).toBe("16000");
+      expect(headers.get("x-talvoris-key")).toBe(KEY);
+      expect([...bytes]).toEqual([0, 0, 0, 0]);
+    } finally {
+      setTransport(previous);
+    }
+  });
+
+  it("wipes the bytes when the channel itself fails", async () => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    const previous = setTransport(ipcTransport(vi.fn<typeof fetch>(async () => Promise.reject(new TypeError("offline")))));
+    try {
+      const bytes = Uint8Array.from([9, 9]);
+      await expect(invokeRaw("dictation_transcribe", bytes, {})).rejects.toThrow(/offline/);
+      expect([...bytes]).toEqual([0, 0]);
+    } finally {
+      setTransport(previous);
+    }
   });
 });
 

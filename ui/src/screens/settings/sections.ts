@@ -13,6 +13,7 @@ import HoursSection from "./calendar/HoursSection.svelte";
 import NamesSection from "./calendar/NamesSection.svelte";
 import ReservedSection from "./calendar/ReservedSection.svelte";
 import WorkplacesSection from "./calendar/WorkplacesSection.svelte";
+import DictationSection from "./care/DictationSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
 import HandoverSection from "./leaving/HandoverSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
@@ -26,7 +27,7 @@ import TrustedSection from "./security/TrustedSection.svelte";
 
 const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = {
   practice: { catalog: CatalogSection },
-  care: { notetemplates: OutlinesSection },
+  care: { notetemplates: OutlinesSection, dictation: DictationSection },
   calendar: { hours: HoursSection, reserved: ReservedSection, workplaces: WorkplacesSection, calnames: NamesSection },
   security: {
     password: PasswordSection,
