@@ -9,7 +9,10 @@ import HoursSection from "./calendar/HoursSection.svelte";
 import NamesSection from "./calendar/NamesSection.svelte";
 import ReservedSection from "./calendar/ReservedSection.svelte";
 import WorkplacesSection from "./calendar/WorkplacesSection.svelte";
+import CardSection from "./care/CardSection.svelte";
+import ExtrasSection from "./care/ExtrasSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
+import ShortcutsSection from "./care/ShortcutsSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
 import DiskSection from "./security/DiskSection.svelte";
 import HelloSection from "./security/HelloSection.svelte";
@@ -21,7 +24,7 @@ import TrustedSection from "./security/TrustedSection.svelte";
 
 const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = {
   practice: { catalog: CatalogSection },
-  care: { notetemplates: OutlinesSection },
+  care: { notetemplates: OutlinesSection, extras: ExtrasSection, shortcuts: ShortcutsSection, card: CardSection },
   calendar: { hours: HoursSection, reserved: ReservedSection, workplaces: WorkplacesSection, calnames: NamesSection },
   security: {
     password: PasswordSection,
