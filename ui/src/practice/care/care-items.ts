@@ -27,18 +27,7 @@ export interface CareRow {
 }
 
 /** An item with its body opened. */
-export interface CareItem<Body = unknown> {
-  readonly id: string;
-  readonly client_id: string | null;
-  readonly kind: CareKind;
-  readonly date: string;
-  readonly due: string | null;
-  readonly priority: number;
-  readonly done_at: string | null;
-  readonly created_at: string;
-  readonly updated_at: string;
-  readonly body: Body;
-}
+export type CareItem<Body = unknown> = Omit<CareRow, "sealed" | "key_gen"> & { readonly body: Body };
 
 export interface NewItem {
   readonly clientId: string | null;

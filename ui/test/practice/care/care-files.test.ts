@@ -1,16 +1,14 @@
 // Stored files in the real core: a duplicate import that leaves no chunk
 // behind, the same bytes for another client, recordings with consent and
 // their purge, rename and delete, the library's rules, and pictures shrunk.
-import { mkdir, readdir, writeFile } from "node:fs/promises";
-import path from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
+import { readdir } from "node:fs/promises";
+import { describe, expect, it } from "vitest";
 import { base64ToBytes, bytesToBase64 } from "../../../src/core/base64";
 import { Care } from "../../../src/practice/care/care";
-import { coreDatabase, coreVault } from "../../../src/practice/core-ports";
 import { coreFileStore, type FileStore } from "../../../src/practice/files/file-store";
 import { Practice } from "../../../src/practice/practice";
-import { hostMissing, makeTempFolders, startHost, type Host } from "../../host";
-import { addClient, PASSWORD, SettableClock } from "../practice-host";
+import { hostMissing } from "../../host";
+import { addClient, pickedHosts, SettableClock } from "../practice-host";
 
 const ANNA = "01JF00000000000000000000AN";
 const BORIS = "01JF00000000000000000000BO";
@@ -21,36 +19,16 @@ async function chunkFiles(folder: string): Promise<string[]> {
 }
 
 describe.skipIf(hostMissing)("care files", () => {
-  const cleanups: (() => Promise<void>)[] = [];
-  afterEach(async () => {
-    for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-  });
+  const start = pickedHosts();
 
-  /** A practice with two clients whose open dialog answers with the given files, written into the home folder first. */
+  /** A practice with two clients whose open dialog answers with the given files. */
   async function practiceWithPicked(picked: Record<string, Uint8Array>, wrap: (store: FileStore) => FileStore = (store) => store) {
-    const folders = await makeTempFolders();
-    cleanups.push(folders.remove);
-    const paths: string[] = [];
-    for (const [relative, bytes] of Object.entries(picked)) {
-      const file = path.join(folders.home, relative);
-      await mkdir(path.dirname(file), { recursive: true });
-      await writeFile(file, bytes);
-      paths.push(file);
-    }
-    const host: Host = await startHost({
-      folders,
-      args: ["--test-credential-store=memory", "--test-kdf=cheap", ...paths.map((file) => `--test-open-dialog=${file}`)],
-    });
-    cleanups.push(async () => {
-      await host.close();
-    });
-    await host.invoke("vault_create", { password: PASSWORD, secret: bytesToBase64(new Uint8Array(16).fill(7)) });
-    const call = (name: string, args: Record<string, unknown>) => host.invoke(name, args);
+    const { host, db, vault, folders, paths } = await start(picked);
     const clock = new SettableClock(new Date(2026, 2, 1, 9, 30));
-    const practice = await Practice.open(coreDatabase(call), coreVault(call), clock);
+    const practice = await Practice.open(db, vault, clock);
     await addClient(practice, ANNA);
     await addClient(practice, BORIS);
-    const store = wrap(coreFileStore(call));
+    const store = wrap(coreFileStore((name, args) => host.invoke(name, args)));
     if (paths.length > 0) await store.pick(null);
     const journal = (action: string) => practice.db.all<{ client_id: string | null; detail: string }>("SELECT client_id, detail FROM journal WHERE action = ? ORDER BY rowid", [action]);
     return { practice, clock, store, paths, care: new Care(practice, store), chunks: () => chunkFiles(folders.dataHome), journal };
