@@ -1,6 +1,7 @@
 // Care in the real window: a photo and a PDF added to a client, both shown,
 // one renamed and one deleted; pictures dropped on the card shrunk by the
-// web view itself; and a deleted task brought back with "Späť".
+// web view itself; a deleted task brought back with "Späť"; and a text
+// shortcut expanded in a note.
 import { writeFile } from "node:fs/promises";
 import path from "node:path";
 import { beforeAll, describe, expect, inject, it } from "vitest";
@@ -145,5 +146,12 @@ describe("care in the real window", () => {
     await screenshot(browser, "care-task-back");
     const rows = await pageCall<{ kind: string }[]>(browser, "db_all", { sql: "SELECT kind FROM care_items", params: [] });
     expect(rows).toEqual([{ kind: "task" }]);
+  });
+
+  it("expands a text shortcut while a note is typed", async () => {
+    await testid(browser, "tab-notes").click();
+    await testid(browser, "new-note-note").click();
+    await testid(browser, "note-part-goals").addValue(";dz precvičiť dýchanie");
+    await expect.poll(() => testid(browser, "note-part-goals").getValue()).toBe("Domáca úloha: precvičiť dýchanie");
   });
 });
