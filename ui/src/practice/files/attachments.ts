@@ -157,6 +157,17 @@ export class Attachments {
     return row?.count ?? 0;
   }
 
+  /** Every chunk of the client's files, for releasing them once the client is deleted. */
+  async clientChunks(clientId: string): Promise<string[]> {
+    const rows = await this.scope.db.all<Pick<FileRow, "chunks">>("SELECT chunks FROM files WHERE client_id = ?", [clientId]);
+    return rows.flatMap(chunksOf);
+  }
+
+  /** Releases chunks no row lists any more. */
+  forgetChunks(chunks: readonly string[]): Promise<void> {
+    return releaseChunks(this.store, chunks);
+  }
+
   /** The stored row of a file the practice may show. */
   async row(id: string, db: Connection = this.scope.db): Promise<FileRow> {
     const [row] = await db.all<FileRow>(ROW, [id]);

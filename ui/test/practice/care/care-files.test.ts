@@ -105,7 +105,9 @@ describe.skipIf(hostMissing)("care files", () => {
     expect((await care.files.list(ANNA))[0]!.name).toBe("x".repeat(160));
     expect(await journal("care.attachment.rename")).toHaveLength(4);
 
+    expect(await care.files.clientChunks(ANNA)).toHaveLength(1);
     await care.files.delete(added.id);
+    expect(await care.files.clientChunks(ANNA)).toEqual([]);
     expect(await care.files.list(ANNA)).toEqual([]);
     expect(await chunks()).toEqual([]);
     expect(await journal("care.attachment.delete")).toEqual([{ client_id: ANNA, detail: "príloha" }]);
