@@ -9,6 +9,7 @@ import HoursSection from "./calendar/HoursSection.svelte";
 import NamesSection from "./calendar/NamesSection.svelte";
 import ReservedSection from "./calendar/ReservedSection.svelte";
 import WorkplacesSection from "./calendar/WorkplacesSection.svelte";
+import CardOpenSection from "./care/CardOpenSection.svelte";
 import CardSection from "./care/CardSection.svelte";
 import ExtrasSection from "./care/ExtrasSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
@@ -24,7 +25,7 @@ import TrustedSection from "./security/TrustedSection.svelte";
 
 const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = {
   practice: { catalog: CatalogSection },
-  care: { notetemplates: OutlinesSection, extras: ExtrasSection, shortcuts: ShortcutsSection, card: CardSection },
+  care: { notetemplates: OutlinesSection, extras: ExtrasSection, shortcuts: ShortcutsSection, card: CardSection, cardopen: CardOpenSection },
   calendar: { hours: HoursSection, reserved: ReservedSection, workplaces: WorkplacesSection, calnames: NamesSection },
   security: {
     password: PasswordSection,
