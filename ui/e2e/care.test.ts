@@ -10,7 +10,7 @@ import { startProgram, type Browser, type RunningProgram } from "./harness/drive
 import { freshEnvironment } from "./harness/environment";
 import { callFromPage } from "./harness/page";
 import { picture } from "./harness/pictures";
-import { addClient, noticeTexts, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
+import { addClient, noticeTexts, openSettings, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
 
 const PASSWORD = "letné ráno 2026";
 
@@ -153,5 +153,35 @@ describe("care in the real window", () => {
     await testid(browser, "new-note-note").click();
     await testid(browser, "note-part-goals").addValue(";dz precvičiť dýchanie");
     await expect.poll(() => testid(browser, "note-part-goals").getValue()).toBe("Domáca úloha: precvičiť dýchanie");
+  });
+
+  it("files a client into a folder dragged onto it, and shows the tasks screen and the care settings", async () => {
+    await testid(browser, "menu-clients").click();
+    await testid(browser, "new-folder").click();
+    await testid(browser, "dialog-text").setValue("Deti a dospievajúci");
+    await testid(browser, "dialog-ok").click();
+    await testid(browser, "folder").waitForDisplayed();
+    // The row's own dragstart fills the transfer that the folder then receives.
+    await browser.execute(() => {
+      const transfer = new DataTransfer();
+      const row = document.querySelector("[data-testid=all-clients] li")!;
+      row.dispatchEvent(new DragEvent("dragstart", { dataTransfer: transfer, bubbles: true }));
+      document.querySelector("[data-testid=folder]")!.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    });
+    await expect.poll(() => pageCall(browser, "db_all", { sql: "SELECT count(*) AS members FROM client_group_members", params: [] })).toEqual([{ members: 1 }]);
+    await testid(browser, "folder").click();
+    await expect.poll(() => browser.$$("[data-testid=client-row]").length).toBe(1);
+    await screenshot(browser, "care-folders");
+
+    await testid(browser, "menu-tasks").click();
+    await waitForScreen(browser, "tasks-screen");
+    await testid(browser, "quick-text").setValue("Zavolať škole kvôli správe");
+    await testid(browser, "add-quick").click();
+    await expect.poll(() => browser.$$("[data-testid=quick-note]").length).toBe(1);
+    await screenshot(browser, "care-tasks-screen");
+
+    await openSettings(browser, "care");
+    await waitForScreen(browser, "care-card-settings");
+    await screenshot(browser, "care-settings");
   });
 });
