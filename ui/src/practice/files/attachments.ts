@@ -319,6 +319,8 @@ export class Attachments {
     this.scope.requireEditable();
     if (clientId === null) {
       if (options.kind !== undefined && options.kind !== "file" && options.kind !== "template") throw new FieldError("kind", attachmentTexts.libraryOnly);
+      // The file store seals library files with the practice key, made here on first need.
+      await this.scope.sealed.ownerKey(this.scope.db, PRACTICE_OWNER);
       return {};
     }
     const [client] = await this.scope.db.all("SELECT 1 FROM clients WHERE id = ?", [clientId]);

@@ -146,4 +146,25 @@ describe.skipIf(hostMissing)("care files", () => {
     expect(await journal("files.shrink")).toEqual([{ client_id: null, detail: "1 obrázkov zmenšených, ušetrené 0 MB" }]);
     expect(base64ToBytes(await care.files.read((await care.files.list(ANNA)).find((file) => file.name === "tabuľa.jpg")!.id))).toHaveLength(900_000);
   });
+
+  it("moves an attachment kept inside the database into the file store and empties it only once the copy verifies", async () => {
+    const { practice, care, chunks, journal } = await practiceWithPicked({});
+    const owner = { table: "clients", id: ANNA } as const;
+    const content = bytesToBase64(new TextEncoder().encode("starý sken"));
+    const id = "01JF0000000000000000000LEG";
+    const meta = await practice.sealed.seal(practice.db, owner, "attachment", `${id}-m`, JSON.stringify({ name: "sken.txt", mime: "text/plain" }));
+    const data = await practice.sealed.seal(practice.db, owner, "attachment", `${id}-d`, content);
+    await practice.db.run(
+      "INSERT INTO attachments (id, client_id, kind, size, meta_sealed, data_sealed, created_at) VALUES (?, ?, 'file', 10, ?, ?, '2025-05-05T10:00')",
+      [id, ANNA, meta, data],
+    );
+
+    expect(await care.fileUpkeep.migrateLegacy()).toBe(1);
+    expect(await care.files.list(ANNA)).toMatchObject([{ id, name: "sken.txt", mime: "text/plain", created_at: "2025-05-05T10:00" }]);
+    expect(await care.files.read(id)).toBe(content);
+    expect(await practice.db.all("SELECT data_sealed FROM attachments")).toEqual([{ data_sealed: "" }]);
+    expect(await chunks()).toHaveLength(1);
+    expect(await care.fileUpkeep.migrateLegacy()).toBe(0);
+    expect(await journal("files.migrate")).toEqual([{ client_id: null, detail: "1 príloh presunutých do úložiska súborov" }]);
+  });
 });
