@@ -84,10 +84,10 @@ describe("care in the real window", () => {
     program = await startProgram(inject("display"), { environment, args: [`--test-open-dialog=${photo}`, `--test-open-dialog=${pdf}`] });
     browser = program.browser;
     await setUpPractice(browser, PASSWORD);
-    await addClient(browser, "Eva", "Malá", "0905 111 222");
   });
 
   it("adds a photo and a PDF, shows both, renames one and deletes the other", async () => {
+    await addClient(browser, "Eva", "Malá", "0905 111 222");
     await testid(browser, "tab-attachments").click();
     await waitForScreen(browser, "client-files");
     await testid(browser, "add-file").click();
@@ -97,6 +97,8 @@ describe("care in the real window", () => {
     await expect.poll(() => browser.execute((image) => (image as unknown as HTMLImageElement).naturalWidth, picture), { timeout: 15_000 }).toBe(480);
     await (await fileRow(browser, "sprava-zo-skoly.pdf")).$("[data-testid=show-pdf]").click();
     await waitForScreen(browser, "file-pdf");
+    // The web view's PDF viewer draws the page a moment after the frame appears.
+    await browser.pause(2000);
     await screenshot(browser, "care-attachments");
 
     await (await fileRow(browser, "sprava-zo-skoly.pdf")).$("[data-testid=rename-file]").click();
@@ -170,7 +172,7 @@ describe("care in the real window", () => {
     });
     await expect.poll(() => pageCall(browser, "db_all", { sql: "SELECT count(*) AS members FROM client_group_members", params: [] })).toEqual([{ members: 1 }]);
     await testid(browser, "folder").click();
-    await expect.poll(() => browser.$$("[data-testid=client-row]").length).toBe(1);
+    await expect.poll(() => browser.$$("[data-testid=all-clients] [data-testid=client-row]").length).toBe(1);
     await screenshot(browser, "care-folders");
 
     await testid(browser, "menu-tasks").click();
