@@ -184,6 +184,7 @@ describe("care in the real window", () => {
 
     await openSettings(browser, "care");
     await waitForScreen(browser, "care-card-settings");
+    await testid(browser, "care-card-settings").scrollIntoView();
     await screenshot(browser, "care-settings");
   });
 });
