@@ -159,7 +159,9 @@ describe("care in the real window", () => {
 
   it("files a client into a folder dragged onto it, and shows the tasks screen and the care settings", async () => {
     await testid(browser, "menu-clients").click();
+    await waitForScreen(browser, "folder-tree");
     await testid(browser, "new-folder").click();
+    await waitForScreen(browser, "dialog-text");
     await testid(browser, "dialog-text").setValue("Deti a dospievajúci");
     await testid(browser, "dialog-ok").click();
     await testid(browser, "folder").waitForDisplayed();
