@@ -91,6 +91,16 @@ export const HELP_TOPICS: readonly HelpTopic[] = [
     ],
   },
   {
+    id: "starostlivost",
+    title: "Úlohy, prílohy a priečinky klientov",
+    screens: ["tasks", "library", "client"],
+    paragraphs: [
+      "Na karte klienta sú okrem záznamov aj karta s pripomienkou a plánmi, kontakty mimo sedení, úlohy a prílohy. Obrázok stačí pretiahnuť na prílohy; veľký sa pred uložením zmenší.",
+      "Poznámku na neskôr zapíšete v Úlohách a neskôr ju priradíte klientovi ako úlohu alebo poznámku. Kontakty sú súčasť dokumentácie – dajú sa opraviť, nie zmazať.",
+      "Klientov si môžete triediť do priečinkov (najviac 6 úrovní): v zozname klientov pretiahnite klienta na priečinok.",
+    ],
+  },
+  {
     id: "nastavenia",
     title: "Nastavenia",
     screens: ["settings"],

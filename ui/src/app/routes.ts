@@ -5,7 +5,7 @@ import { modeWords } from "./mode-words";
 import type { PracticeFacts } from "./practice-facts";
 import { normalizePane } from "./settings-panes";
 
-export type ClientTab = "notes" | "appointments" | "info" | "case";
+export type ClientTab = "notes" | "appointments" | "info" | "case" | "card" | "contacts" | "tasks" | "attachments";
 
 export type Route =
   | { readonly name: "invoices" | "centerInvoices" | "overview" | "requests" }
@@ -40,7 +40,7 @@ export const START_ROUTE: Route = { name: "calendar" };
  * shown: going there opens the client list, and its menu item stays hidden.
  * A screen joins by its name here and its component in RouteView.
  */
-export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>(["calendar", "clients", "client", "note", "overview", "search", "settings"]);
+export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>(["calendar", "clients", "client", "note", "overview", "search", "settings", "tasks", "library"]);
 
 const CLIENTS: Route = { name: "clients" };
 

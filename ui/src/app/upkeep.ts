@@ -2,10 +2,10 @@
 // life. A step that fails is reported as a notice and the others still run.
 //
 // Steps not yet part of the program, by the point they plug into:
-// - attached: purging expired recordings; the online service client; the
-//   centre's objects; refreshing this computer's device description.
-// - unlocked (after the daily backup): file-store upkeep; booking requests;
-//   the update check; duty reminders.
+// - attached: the online service client; the centre's objects; refreshing
+//   this computer's device description.
+// - unlocked (after the daily backup): booking requests; the update check;
+//   duty reminders.
 // - background, every five minutes: booking requests; the update check; duty
 //   and retention reminders; synchronisation; the practice-mode reminder;
 //   shared centre cases; queued feedback.
@@ -16,6 +16,8 @@
 // prompts of quick unlock and of its password check, which wait for a system
 // that offers quick unlock.
 import type { BackupStore } from "../practice/backup/backup-store";
+import type { FileStore } from "../practice/files/file-store";
+import { FileUpkeep } from "../practice/files/file-upkeep";
 import { noteDocument } from "../practice/notes/note-document";
 import type { Practice } from "../practice/practice";
 import { BackupRoutine, type BackupRun, type RestoreTester, type RoutineSite } from "./backup-routine";
@@ -71,3 +73,16 @@ export const programUpkeep: Upkeep = {
   restoreTest: (practice) => testRestore(practice, invoke),
   saveThen: (work) => openNote.saveThen(work),
 };
+
+/**
+ * Once unlocked in the program: recordings past their date are deleted, then
+ * the file store drops unlisted chunks and attachments still kept inside the
+ * database move into it.
+ */
+export function fileUpkeep(store: FileStore): UpkeepStep {
+  return async (practice) => {
+    const files = new FileUpkeep(practice, store);
+    await files.purgeRecordings();
+    await files.upkeep();
+  };
+}

@@ -1,7 +1,8 @@
 // The controller's ports in the program's web view.
 import { invoke } from "../core/invoke";
 import type { ControllerPorts, LookStore } from "./ports";
-import { programUpkeep } from "./upkeep";
+import { coreFileStore } from "../practice/files/file-store";
+import { fileUpkeep, programUpkeep } from "./upkeep";
 
 const LOOK_KEY = "talvoris.ui";
 const RESTORE_KEY = "talvoris.restore";
@@ -39,7 +40,7 @@ export function webPorts(): ControllerPorts {
     },
     lookStore: storedText(LOOK_KEY),
     restoreMarker: storedText(RESTORE_KEY),
-    upkeep: programUpkeep,
+    upkeep: inProgram ? { ...programUpkeep, unlocked: [...programUpkeep.unlocked, fileUpkeep(coreFileStore(invoke))] } : programUpkeep,
     quickUnlock: inProgram ? { unlock: (pin) => invoke("vault_unlock_hello", { pin }).then(() => undefined) } : null,
     clipboard: {
       writeText: (text) => navigator.clipboard.writeText(text),

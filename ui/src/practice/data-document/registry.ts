@@ -2,6 +2,8 @@
 // what refers to them (clients before notes, appointments before billing),
 // so that every row finds its parent inside the import transaction.
 import { agendaSection, calendarSection } from "../calendar/data-section";
+import { careSection } from "../care/data-section";
+import { clientGroupsSection } from "../client-groups/data-section";
 import { clientsSection, guardiansSection } from "../clients/data-section";
 import { oldClientMoneySection, oldRecordsSection } from "../generations/data-section";
 import { journalSection } from "../journal/data-section";
@@ -23,6 +25,8 @@ export const DATA_SECTIONS: readonly DataSection[] = [
   journalSection,
   templatesSection,
   agendaSection,
+  careSection,
+  clientGroupsSection,
   oldClientMoneySection,
   restoreRecordSection,
 ];

@@ -27,6 +27,14 @@ export interface FileStore {
   importBytes(ownerId: string, fileId: string, name: string, mime: string, base64: string): Promise<ImportedFile>;
   /** Releases chunks no row lists any more; chunks still listed stay. */
   forget(chunks: readonly string[]): Promise<number>;
+  /** The whole file as Base64 (at most 25 MiB). */
+  read(fileId: string): Promise<string>;
+  /** Whether every chunk opens and the content has the fingerprint. */
+  verify(fileId: string, fingerprint: string): Promise<boolean>;
+  /** Deletes chunk files no row lists; at start also the young ones. */
+  gc(startup: boolean): Promise<number>;
+  /** Deletes the source of an import, once the user agrees. */
+  deleteOriginal(path: string): Promise<void>;
   openExternal(fileId: string): Promise<void>;
   /** Copies opened in other programs that were saved since last asked. */
   changedCopies(): Promise<ChangedCopy[]>;
@@ -45,6 +53,18 @@ export function coreFileStore(call: CommandCall): FileStore {
     },
     async forget(chunks) {
       return (await call("files_forget", { chunks })) as number;
+    },
+    async read(fileId) {
+      return (await call("files_read", { fileId })) as string;
+    },
+    async verify(fileId, fingerprint) {
+      return (await call("files_verify", { fileId, fingerprint })) as boolean;
+    },
+    async gc(startup) {
+      return (await call("files_gc", { startup })) as number;
+    },
+    async deleteOriginal(path) {
+      await call("files_delete_original", { path });
     },
     async openExternal(fileId) {
       await call("files_open_external", { fileId });

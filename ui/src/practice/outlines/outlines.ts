@@ -1,5 +1,6 @@
 // The outlines the practice offers: the built-in ones of its mode and roles,
 // then the user's own (table note_templates), oldest first.
+import { storedCare } from "../care/care-settings";
 import { transaction } from "../connection";
 import { FieldError } from "../errors";
 import { noteTemplateId } from "../ids";
@@ -190,13 +191,7 @@ export class Outlines {
 
   /** The care settings; an unreadable value counts as the defaults. */
   private care(): Record<string, unknown> {
-    try {
-      const parsed: unknown = JSON.parse(this.scope.current.care || "{}");
-      if (typeof parsed === "object" && parsed !== null && !Array.isArray(parsed)) return parsed as Record<string, unknown>;
-    } catch {
-      // Falls through to the defaults; the next change replaces the value.
-    }
-    return {};
+    return storedCare(this.scope.current.care);
   }
 
   private async storeCare(changes: Record<string, unknown>): Promise<void> {

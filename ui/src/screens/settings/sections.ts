@@ -13,8 +13,12 @@ import HoursSection from "./calendar/HoursSection.svelte";
 import NamesSection from "./calendar/NamesSection.svelte";
 import ReservedSection from "./calendar/ReservedSection.svelte";
 import WorkplacesSection from "./calendar/WorkplacesSection.svelte";
+import CardOpenSection from "./care/CardOpenSection.svelte";
+import CardSection from "./care/CardSection.svelte";
 import DictationSection from "./care/DictationSection.svelte";
+import ExtrasSection from "./care/ExtrasSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
+import ShortcutsSection from "./care/ShortcutsSection.svelte";
 import HandoverSection from "./leaving/HandoverSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
 import DiskSection from "./security/DiskSection.svelte";
@@ -27,7 +31,14 @@ import TrustedSection from "./security/TrustedSection.svelte";
 
 const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = {
   practice: { catalog: CatalogSection },
-  care: { notetemplates: OutlinesSection, dictation: DictationSection },
+  care: {
+    notetemplates: OutlinesSection,
+    dictation: DictationSection,
+    extras: ExtrasSection,
+    shortcuts: ShortcutsSection,
+    card: CardSection,
+    cardopen: CardOpenSection,
+  },
   calendar: { hours: HoursSection, reserved: ReservedSection, workplaces: WorkplacesSection, calnames: NamesSection },
   security: {
     password: PasswordSection,

@@ -1,48 +1,23 @@
 // A client's attachments in the real core: a picked file imported into the
 // encrypted store, its row with the sealed name, and the same content twice.
-import { writeFile, mkdir } from "node:fs/promises";
-import path from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
-import { bytesToBase64 } from "../../../src/core/base64";
-import { coreDatabase, coreVault } from "../../../src/practice/core-ports";
+import { describe, expect, it } from "vitest";
 import { Attachments } from "../../../src/practice/files/attachments";
 import { coreFileStore } from "../../../src/practice/files/file-store";
 import { Practice } from "../../../src/practice/practice";
-import { hostMissing, makeTempFolders, startHost, type Host } from "../../host";
-import { addClient, PASSWORD, SettableClock } from "../practice-host";
+import { hostMissing } from "../../host";
+import { addClient, pickedHosts, SettableClock } from "../practice-host";
 
 const clock = new SettableClock(new Date(2026, 11, 13, 9, 30));
 const CLIENT = "01JF00000000000000000000JA";
 
 describe.skipIf(hostMissing)("attachments", () => {
-  const cleanups: (() => Promise<void>)[] = [];
-  afterEach(async () => {
-    for (const cleanup of cleanups.splice(0).reverse()) await cleanup();
-  });
+  const start = pickedHosts();
 
-  /** A practice whose open dialog answers with `picked`, written into the home folder first. */
   async function practiceWithPicked(picked: Record<string, Uint8Array>) {
-    const folders = await makeTempFolders();
-    cleanups.push(folders.remove);
-    const paths: string[] = [];
-    for (const [relative, bytes] of Object.entries(picked)) {
-      const file = path.join(folders.home, relative);
-      await mkdir(path.dirname(file), { recursive: true });
-      await writeFile(file, bytes);
-      paths.push(file);
-    }
-    const host: Host = await startHost({
-      folders,
-      args: ["--test-credential-store=memory", "--test-kdf=cheap", ...paths.map((file) => `--test-open-dialog=${file}`)],
-    });
-    cleanups.push(async () => {
-      await host.close();
-    });
-    await host.invoke("vault_create", { password: PASSWORD, secret: bytesToBase64(new Uint8Array(16).fill(7)) });
-    const call = (name: string, args: Record<string, unknown>) => host.invoke(name, args);
-    const practice = await Practice.open(coreDatabase(call), coreVault(call), clock);
+    const { host, db, vault, paths } = await start(picked);
+    const practice = await Practice.open(db, vault, clock);
     await addClient(practice, CLIENT);
-    const store = coreFileStore(call);
+    const store = coreFileStore((name, args) => host.invoke(name, args));
     return { practice, store, paths, attachments: new Attachments(practice, store) };
   }
 
