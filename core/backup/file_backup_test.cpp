@@ -9,6 +9,7 @@
 #include "backup/backup_messages.h"
 #include "backup/chunk_folder.h"
 #include "backup/testing/archive_fixtures.h"
+#include "fileio/testing/watched_reads.h"
 #include "files/files_fixture.h"
 #include "platform/linux/xdg_paths.h"
 #include "state/state_messages.h"
@@ -34,37 +35,6 @@ constexpr std::string_view kBackupColumns = R"(
 
 std::string missing_text() { return message::chunk_file_error(message::kChunkMissing); }
 std::string damaged_text() { return message::chunk_file_error(message::kChunkDamaged); }
-
-// Reads from a real file system, and runs `before_store_read` once before
-// the first chunk of the file store is read: a user deleting a file while
-// the backup is on its way.
-class InterruptedReads final : public platform::FileSystem {
- public:
-  explicit InterruptedReads(platform::FileSystem& real) : real_(real) {}
-
-  std::function<void()> before_store_read;
-
-  Result<std::optional<std::string>> read(const fs::path& file) override {
-    if (before_store_read && file.extension() == ".ksc") std::exchange(before_store_read, {})();
-    return real_.read(file);
-  }
-  Status write_synced(const fs::path& f, std::string_view b) override { return real_.write_synced(f, b); }
-  Result<fs::path> write_temp_synced(const fs::path& t, std::string_view b) override {
-    return real_.write_temp_synced(t, b);
-  }
-  Status remove(const fs::path& f) override { return real_.remove(f); }
-  Status rename(const fs::path& a, const fs::path& b) override { return real_.rename(a, b); }
-  Status sync_folder(const fs::path& f) override { return real_.sync_folder(f); }
-  Status copy_synced(const fs::path& a, const fs::path& b) override { return real_.copy_synced(a, b); }
-  Result<std::size_t> remove_entries(const fs::path& r, const fs::path& b,
-                                     const NameFilter& m) override {
-    return real_.remove_entries(r, b, m);
-  }
-  Status remove_tree(const fs::path& r, const fs::path& b) override { return real_.remove_tree(r, b); }
-
- private:
-  platform::FileSystem& real_;
-};
 
 class FileBackup : public files::testing_support::FilesTest {
  protected:
@@ -298,8 +268,11 @@ TEST_F(FileBackup, NeedsTheVaultItWasAskedFor) {
 TEST_F(FileBackup, LeavesOutAFileDeletedWhileItWasRead) {
   Json deleted = keep("C1", "A1", pattern(1000, 5), "file", "2026-12-13T08:00");
   keep("C1", "A2", pattern(1000, 6), "file", "2026-12-13T09:00");
-  InterruptedReads reads(files);
-  reads.before_store_read = [&] {
+  // The user deletes A1 just as the backup starts reading the store.
+  testing::WatchedReads reads;
+  bool first = true;
+  reads.before_read = [&](const fs::path& file) {
+    if (file.extension() != ".ksc" || !std::exchange(first, false)) return;
     set_row("DELETE FROM files WHERE id = 'A1'", Json::array());
     ok("files_forget", args({{"chunks", deleted["chunks"]}}));
   };
