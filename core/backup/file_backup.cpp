@@ -37,7 +37,9 @@ constexpr std::uint64_t kLargestChunk = files::kChunkPlaintext + kChunkOverhead;
 Result<ChunkKeys> chunk_keys(BackupServices& b, const state::VaultBasis& basis) {
   auto commit = state::VaultCommit::resume_unlocked(b.vault.state, basis);
   if (!commit) return commit.error();
-  if (!commit->key_file()) return Error{code::locked, std::string(message::kLocked)};
+  if (!commit->key_file()) {
+    return Error{code::not_initialized, std::string(state::message::kNotInitialized)};
+  }
   auto secret = keyfile::recovery_secret(*commit->key_file(), *commit->master_key());
   if (!secret) return secret.error();
   return ChunkKeys::derive(secret->span());
@@ -85,10 +87,16 @@ struct Putting {
   PutProgress progress;
 };
 
-bool deleted_meanwhile(Putting& p, std::string_view file_id) {
-  auto record = files::load_file_record(p.b.vault.state, file_id);
-  return !record && record.error().code == code::record &&
-         record.error().message == files::message::kNoFile;
+// Whether the file's row is gone, asked of the noted practice's database.
+Result<bool> deleted_meanwhile(Putting& p, std::string_view file_id) {
+  auto record = unless_changed(p.b, p.basis, files::load_file_record(p.b.vault.state, file_id));
+  if (record) return false;
+  if (record.error().code == code::record && record.error().message == files::message::kNoFile) {
+    return true;
+  }
+  // The vault changed, or the state cannot be read: no answer to trust.
+  if (record.error().code == code::other) return record.error();
+  return false;
 }
 
 // The backup chunk names of one file in order; none when the file was
@@ -111,7 +119,10 @@ Result<ChunkNames> put_file(Putting& p, const files::BackupFile& file) {
         });
   }
   if (!read) {
-    if (read.error().code != code::locked && deleted_meanwhile(p, file.id)) return ChunkNames();
+    if (read.error().code == code::locked) return read.error();
+    auto gone = deleted_meanwhile(p, file.id);
+    if (!gone) return gone.error();
+    if (*gone) return ChunkNames();
     return read.error();
   }
   p.progress.file_done();
