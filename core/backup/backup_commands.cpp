@@ -1,6 +1,7 @@
 #include "backup/backup_commands.h"
 
 #include "backup/backup_operations.h"
+#include "backup/file_backup.h"
 #include "state/state_access.h"
 #include "vault/vault_steps.h"
 
@@ -48,6 +49,20 @@ void register_backup_commands(CommandTable& table, BackupServices& services) {
              basis});
   table.add({"backup_folder", quick, {}, [b](const Request&) { return folder(*b); }});
 
+  table.add({"files_backup_put", slow, {},
+             [b, noted_basis](const Request& r) { return put_files(*b, noted_basis(r)); }, basis});
+  table.add({"files_backup_restore", slow,
+             {{"ownerId", ArgType::text},
+              {"fileId", ArgType::text},
+              {"chunks", ArgType::text_array},
+              {"dir", ArgType::text, Presence::nullable}},
+             [b, noted_basis](const Request& r) {
+               std::optional<std::string> dir;
+               if (!r.args.is_null("dir")) dir = r.args.text("dir");
+               return restore_file(*b, noted_basis(r), r.args.text("ownerId"),
+                                   r.args.text("fileId"), r.args.texts("chunks"), dir);
+             },
+             basis});
   table.add({"files_backup_gc", slow, {{"immediate", ArgType::boolean}},
              [b, noted_catalog](const Request& r) {
                return collect_garbage(*b, noted_catalog(r), r.args.boolean("immediate"));

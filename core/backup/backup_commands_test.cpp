@@ -57,7 +57,8 @@ class BackupCommands : public ::testing::Test {
     platform::SystemRandom random;
     return put_chunk(files, backups() / "kusky", keys,
                      {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, random)
-        .value();
+        .value()
+        .name;
   }
 
   void age(const fs::path& file, std::chrono::hours by) {

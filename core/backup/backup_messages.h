@@ -33,6 +33,11 @@ inline std::string invalid_name(std::string_view name) {
   return "Invalid backup file name: " + std::string(name);
 }
 
+// A chunk that is missing or damaged while a file is restored from it is a
+// file error like any other of the store's.
+inline std::string chunk_file_error(std::string_view text) {
+  return "Chyba súboru: " + std::string(text);
+}
 
 // A collection that cannot see every archive's chunk list might delete
 // chunks that archive still needs, so it deletes nothing.

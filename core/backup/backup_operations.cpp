@@ -19,13 +19,6 @@ namespace {
 
 constexpr std::chrono::seconds kChunkGrace{86400};
 
-Result<fs::path> backup_folder_of(BackupServices& b, const Result<ActiveCatalog>& catalog) {
-  if (!catalog) return catalog.error();
-  auto folder = catalogs::backup_folder(b.paths, catalog->id);
-  if (!folder) return Error{code::backup, folder.error().message};
-  return folder;
-}
-
 Result<fs::path> current_backup_folder(BackupServices& b) {
   return backup_folder_of(b, state::active_catalog(b.vault.state));
 }
@@ -58,6 +51,13 @@ Json entries_json(const std::vector<ArchiveEntry>& archives) {
 }
 
 }  // namespace
+
+Result<fs::path> backup_folder_of(BackupServices& b, const Result<ActiveCatalog>& catalog) {
+  if (!catalog) return catalog.error();
+  auto folder = catalogs::backup_folder(b.paths, catalog->id);
+  if (!folder) return Error{code::backup, folder.error().message};
+  return folder;
+}
 
 Result<Json> write(BackupServices& b, const Result<ActiveCatalog>& noted, std::string_view name,
                    std::string_view contents) {

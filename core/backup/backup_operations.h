@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,10 @@
 // given the catalogue (or the vault's state) noted when the call was taken,
 // so its files go where they were meant to even after a catalogue switch.
 namespace talvoris::backup {
+
+// The backup folder of the catalogue a command was sent for.
+Result<std::filesystem::path> backup_folder_of(BackupServices& b,
+                                               const Result<ActiveCatalog>& catalog);
 
 // Archives in the catalogue's backup folder.
 Result<Json> write(BackupServices& b, const Result<ActiveCatalog>& noted, std::string_view name,

@@ -79,19 +79,19 @@ Status write_chunk_file(platform::FileSystem& files, const fs::path& chunk_folde
   return success();
 }
 
-Result<std::string> put_chunk(platform::FileSystem& files, const fs::path& chunk_folder,
-                              const ChunkKeys& keys, std::span<const std::uint8_t> plaintext,
-                              platform::Random& random) {
+Result<PutChunk> put_chunk(platform::FileSystem& files, const fs::path& chunk_folder,
+                           const ChunkKeys& keys, std::span<const std::uint8_t> plaintext,
+                           platform::Random& random) {
   std::string name = keys.name_of(plaintext);
   if (looks_complete(chunk_file(chunk_folder, name), plaintext.size() + kChunkOverhead)) {
-    return name;
+    return PutChunk{std::move(name), false};
   }
   auto blob = keys.seal(name, plaintext, random);
   if (!blob) return blob.error();
   if (auto written = write_chunk_file(files, chunk_folder, name, *blob); !written) {
     return written.error();
   }
-  return name;
+  return PutChunk{std::move(name), true};
 }
 
 Result<std::optional<std::string>> read_chunk_file(platform::FileSystem& files,

@@ -27,9 +27,15 @@ std::filesystem::path chunk_file(const std::filesystem::path& chunk_folder, std:
 // disk fails this and is written again.
 bool looks_complete(const std::filesystem::path& file, std::uint64_t expected_size);
 
+// A chunk put into the chunk folder, and whether it had to be written.
+struct PutChunk {
+  std::string name;
+  bool written = false;
+};
+
 // Seals `plaintext` into the chunk folder (created if missing) unless a
-// complete chunk of its name is there already, and returns the name.
-Result<std::string> put_chunk(platform::FileSystem& files,
+// complete chunk of its name is there already.
+Result<PutChunk> put_chunk(platform::FileSystem& files,
                               const std::filesystem::path& chunk_folder, const ChunkKeys& keys,
                               std::span<const std::uint8_t> plaintext, platform::Random& random);
 

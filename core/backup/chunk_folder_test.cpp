@@ -42,13 +42,17 @@ class ChunkFolder : public ::testing::Test {
 
 TEST_F(ChunkFolder, WritesAPieceOnceAndRewritesOneCutShort) {
   const std::string piece = "obsah prílohy, kúsok prvý";
-  auto name = put_chunk(files, chunks, keys, bytes_of(piece), random);
-  ASSERT_TRUE(name.ok());
+  auto first = put_chunk(files, chunks, keys, bytes_of(piece), random);
+  ASSERT_TRUE(first.ok());
+  EXPECT_TRUE(first->written);
+  const std::string* name = &first->name;
   const fs::path file = chunk_file(chunks, *name);
   EXPECT_EQ(fs::file_size(file), piece.size() + kChunkOverhead);
 
   testing::FaultyFileSystem watched(files);
-  EXPECT_EQ(put_chunk(watched, chunks, keys, bytes_of(piece), random).value(), *name);
+  auto again = put_chunk(watched, chunks, keys, bytes_of(piece), random).value();
+  EXPECT_EQ(again.name, *name);
+  EXPECT_FALSE(again.written);
   EXPECT_TRUE(watched.steps().empty()) << "a complete chunk of that name is kept";
 
   const std::string whole = file_text(file);
@@ -56,7 +60,9 @@ TEST_F(ChunkFolder, WritesAPieceOnceAndRewritesOneCutShort) {
                                                    "XSB1" + whole.substr(4), std::string()};
   for (const auto& damaged : damaged_copies) {
     put(file, damaged);
-    EXPECT_EQ(put_chunk(files, chunks, keys, bytes_of(piece), random).value(), *name);
+    auto rewritten = put_chunk(files, chunks, keys, bytes_of(piece), random).value();
+    EXPECT_EQ(rewritten.name, *name);
+    EXPECT_TRUE(rewritten.written);
     auto opened = keys.open(*name, bytes_of(file_text(file)));
     ASSERT_TRUE(opened.ok());
     EXPECT_EQ(std::string(opened->span().begin(), opened->span().end()), piece);
@@ -64,7 +70,7 @@ TEST_F(ChunkFolder, WritesAPieceOnceAndRewritesOneCutShort) {
 }
 
 TEST_F(ChunkFolder, AnswersWhichChunksAreThereAndHowLarge) {
-  auto present = put_chunk(files, chunks, keys, bytes_of("abc"), random).value();
+  auto present = put_chunk(files, chunks, keys, bytes_of("abc"), random).value().name;
   const std::string absent(64, 'a');
   const std::vector<std::string> names = {present, absent, "../kusky/" + present, present};
   EXPECT_EQ(missing_chunks(chunks, names), (std::vector<std::string>{absent, names[2]}));
@@ -81,7 +87,7 @@ TEST_F(ChunkFolder, CollectsWhatNoArchiveNamesOnceItIsOldEnough) {
   auto at = [&](const fs::path& file, std::chrono::system_clock::duration ago) {
     fs::last_write_time(file, std::chrono::file_clock::from_sys(now - ago));
   };
-  auto chunk = [&](std::string_view text) { return put_chunk(files, chunks, keys, bytes_of(text), random).value(); };
+  auto chunk = [&](std::string_view text) { return put_chunk(files, chunks, keys, bytes_of(text), random).value().name; };
   const std::string listed = chunk("listed"), fresh = chunk("fresh"), stale = chunk("stale"),
                     future = chunk("future");
   at(chunk_file(chunks, listed), 48h);

@@ -49,7 +49,8 @@ class CopyTargets : public ::testing::Test {
     platform::SystemRandom random;
     return put_chunk(files, local / "kusky", keys,
                      {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, random)
-        .value();
+        .value()
+        .name;
   }
 
   Outcome mirror(const std::string& stamp, const std::vector<std::string>& chunks,

@@ -22,6 +22,12 @@ constexpr std::string_view kOldKeyQuery =
     "SELECT key_wrapped AS w FROM old_keys "
     "WHERE owner_table = ? AND owner_id = ? AND gen = ? AND wrap_gen = 0";
 constexpr std::string_view kChunkListsQuery = "SELECT chunks FROM files";
+constexpr std::string_view kBackupQuery =
+    "SELECT id, coalesce(client_id, 'practice') AS owner_id, key_gen, chunks, size FROM files f "
+    "WHERE kind != 'recording' AND (key_gen = 0 OR EXISTS (SELECT 1 FROM old_keys o "
+    "WHERE o.owner_table = CASE WHEN f.client_id IS NULL THEN 'practice' ELSE 'clients' END "
+    "AND o.owner_id = coalesce(f.client_id, 'practice') AND o.gen = f.key_gen AND o.wrap_gen = 0)) "
+    "ORDER BY created_at, id";
 
 Error record_error(std::string_view text) { return Error{code::record, std::string(text)}; }
 
@@ -84,13 +90,8 @@ Result<std::string> wrapped_owner_key(AppState& state, std::string_view owner_id
   return (*rows)[0]["w"].get<std::string>();
 }
 
-}  // namespace
-
-Result<FileRecord> load_file_record(AppState& state, std::string_view file_id) {
-  auto rows = query(state, kRecordQuery, {std::string(file_id)});
-  if (!rows) return rows.error();
-  if (rows->empty()) return record_error(message::kNoFile);
-  const Json& row = (*rows)[0];
+// A row of db_all has every column it selected; one not selected reads as null.
+Result<FileRecord> record_of(Json& row) {
   auto chunks = chunk_list(row["chunks"]);
   // Every file has at least one chunk, even an empty one.
   if (!chunks || chunks->empty()) return record_error(message::kDamagedRecord);
@@ -101,6 +102,27 @@ Result<FileRecord> load_file_record(AppState& state, std::string_view file_id) {
   record.size = unsigned_of(row["size"]);
   if (row["meta_sealed"].is_string()) record.meta_sealed = row["meta_sealed"].get<std::string>();
   return record;
+}
+
+}  // namespace
+
+Result<FileRecord> load_file_record(AppState& state, std::string_view file_id) {
+  auto rows = query(state, kRecordQuery, {std::string(file_id)});
+  if (!rows) return rows.error();
+  if (rows->empty()) return record_error(message::kNoFile);
+  return record_of((*rows)[0]);
+}
+
+Result<std::vector<BackupFile>> files_for_backup(AppState& state) {
+  auto rows = query(state, kBackupQuery, {});
+  if (!rows) return rows.error();
+  std::vector<BackupFile> found;
+  for (auto& row : *rows) {
+    auto record = record_of(row);
+    if (!record) return record.error();
+    found.push_back({row["id"].is_string() ? row["id"].get<std::string>() : "", std::move(*record)});
+  }
+  return found;
 }
 
 Result<OwnerAccess> find_owner_key(AppState& state, std::string_view owner_id, std::uint64_t gen) {

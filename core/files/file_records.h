@@ -44,6 +44,18 @@ struct OwnerAccess {
 };
 Result<OwnerAccess> find_owner_key(AppState& state, std::string_view owner_id, std::uint64_t gen);
 
+// A file as the backup takes it: its id and its row.
+struct BackupFile {
+  std::string id;
+  FileRecord record;
+};
+
+// Every file but recordings, ordered by creation and id, whose key is at
+// hand: the current generation's, or an old one rewrapped under the current
+// master key. A row whose chunk list does not parse fails the query
+// ("record"): a backup that silently left a file out would be trusted.
+Result<std::vector<BackupFile>> files_for_backup(AppState& state);
+
 // Every chunk name any `files` row lists. A row whose list does not parse
 // fails the whole query ("record"), so nothing it may list is taken as free.
 Result<std::set<std::string>> referenced_chunks(AppState& state);

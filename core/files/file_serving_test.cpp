@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "fileio/testing/watched_reads.h"
 #include "files/files_fixture.h"
 
 namespace talvoris::files {
@@ -15,33 +16,6 @@ using testing_support::FilesTest;
 using testing_support::pattern;
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
-
-// Counts the chunk files read, to show a range reads only what it needs.
-class CountingFileSystem final : public platform::FileSystem {
- public:
-  Result<std::optional<std::string>> read(const fs::path& file) override {
-    ++reads;
-    return real_.read(file);
-  }
-  Status write_synced(const fs::path& f, std::string_view b) override { return real_.write_synced(f, b); }
-  Result<fs::path> write_temp_synced(const fs::path& t, std::string_view b) override {
-    return real_.write_temp_synced(t, b);
-  }
-  Status remove(const fs::path& f) override { return real_.remove(f); }
-  Status rename(const fs::path& a, const fs::path& b) override { return real_.rename(a, b); }
-  Status sync_folder(const fs::path& f) override { return real_.sync_folder(f); }
-  Status copy_synced(const fs::path& a, const fs::path& b) override { return real_.copy_synced(a, b); }
-  Result<std::size_t> remove_entries(const fs::path& r, const fs::path& b,
-                                     const NameFilter& m) override {
-    return real_.remove_entries(r, b, m);
-  }
-  Status remove_tree(const fs::path& r, const fs::path& b) override { return real_.remove_tree(r, b); }
-
-  std::atomic<int> reads = 0;
-
- private:
-  platform::SystemFileSystem real_;
-};
 
 class FileServingTest : public FilesTest {
  protected:
@@ -146,10 +120,13 @@ TEST_F(FileServingTest, TheSizeColumnNeverStretchesTheBody) {
 TEST_F(FileServingTest, ARangeAcrossAChunkBoundaryReadsExactlyTwoChunks) {
   add_client("C1");
   store("C1", "F1", pattern(3 * 4'194'304, 5));
-  CountingFileSystem counting;
+  // A range reads only the chunks it needs.
+  std::atomic<int> reads = 0;
+  testing::WatchedReads counting;
+  counting.before_read = [&](const fs::path&) { ++reads; };
   FileAnswer answer = serve_file(core.state(), counting, "/F1", "bytes=4194294-4194313");
   EXPECT_EQ(answer.status, 206);
-  EXPECT_EQ(counting.reads, 2);
+  EXPECT_EQ(reads, 2);
   auto whole = pattern(3 * 4'194'304, 5);
   EXPECT_EQ(body(answer), std::vector<std::uint8_t>(whole.begin() + 4'194'294, whole.begin() + 4'194'314));
 }

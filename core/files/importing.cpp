@@ -30,33 +30,40 @@ bool inside(const fs::path& file, const std::optional<fs::path>& folder) {
 
 }  // namespace
 
+PieceDone ImportProgress::piece_done() {
+  return [this](std::uint64_t done) {
+    if (done - reported_ > kProgressStep) report(done);
+  };
+}
+
+void ImportProgress::finish(std::uint64_t stored) {
+  if (reported_ != stored || stored == 0) report(stored);
+}
+
+void ImportProgress::report(std::uint64_t done) {
+  reported_ = done;
+  events_.emit("files-progress", Json{{"file_id", file_id_}, {"done", done}, {"total", total_}});
+}
+
 Result<StoredFile> import_path(FilesServices& services, const fs::path& source_path,
                                std::string_view owner_id, std::string_view file_id) {
   auto source = platform::SourceFile::open(source_path);
   if (!source) return Error{code::path, std::string(message::kCannotOpenSource) + source.error().message};
-  const std::uint64_t total = source->size();
   auto owner = find_owner_key(services.state, owner_id, 0);
   if (!owner) return owner.error();
   auto store = current_store(services);
   if (!store) return store.error();
 
-  std::uint64_t reported = 0;
-  auto report = [&](std::uint64_t done) {
-    reported = done;
-    services.events.emit("files-progress",
-                         Json{{"file_id", file_id}, {"done", done}, {"total", total}});
-  };
+  ImportProgress progress(services.events, file_id, source->size());
   PieceSource read = [&](std::span<std::uint8_t> piece) -> Result<std::size_t> {
     auto got = source->read(piece);
     if (!got) return Error{code::path, std::string(message::kCannotReadSource) + got.error().message};
     return *got;
   };
-  PieceDone piece_done = [&](std::uint64_t done) {
-    if (done - reported > kProgressStep) report(done);
-  };
-  auto stored = import_file(*store, services.random, owner->key, owner_id, file_id, read, piece_done);
+  auto stored = import_file(*store, services.random, owner->key, owner_id, file_id, read,
+                            progress.piece_done());
   if (!stored) return stored;
-  if (reported != stored->size || stored->size == 0) report(stored->size);
+  progress.finish(stored->size);
   return stored;
 }
 
@@ -73,17 +80,20 @@ Result<StoredFile> import_bytes(FilesServices& services, std::span<const std::ui
   return import_file(*store, services.random, owner->key, owner_id, file_id, bytes_source(bytes));
 }
 
+Json stored_result(const StoredFile& stored) {
+  return Json{{"chunks", stored.chunks}, {"size", stored.size}, {"fingerprint", stored.fingerprint}};
+}
+
 Json import_result(FilesServices& services, const StoredFile& stored, std::string_view name,
                    std::string_view mime, const std::optional<fs::path>& source) {
   bool stray = source && (inside(*source, services.paths.downloads_folder()) ||
                           inside(*source, services.paths.desktop_folder()));
-  return Json{{"chunks", stored.chunks},
-              {"size", stored.size},
-              {"fingerprint", stored.fingerprint},
-              {"name", name},
-              {"mime", mime},
-              {"path", source ? source->string() : std::string()},
-              {"recommend_delete", stray}};
+  Json result = stored_result(stored);
+  result["name"] = name;
+  result["mime"] = mime;
+  result["path"] = source ? source->string() : std::string();
+  result["recommend_delete"] = stray;
+  return result;
 }
 
 }  // namespace talvoris::files

@@ -52,7 +52,7 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
       database_{state_, *platform_.files, *platform_.credentials},
       catalogs_{state_, *platform_.files, *platform_.credentials, *platform_.paths, data_folder},
       generations_{vault_, *platform_.paths, *platform_.key_credentials},
-      backup_{vault_, *platform_.paths, {}},
+      backup_{vault_, *platform_.paths, events_, {}},
       desktop_{state_,
                *platform_.paths,
                *platform_.files,

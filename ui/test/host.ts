@@ -176,6 +176,12 @@ export class Host {
     return code;
   }
 
+  /** Kills the process at once, as a power cut would, and waits until it is gone; calls still open fail. */
+  async crash(): Promise<void> {
+    this.child.kill("SIGKILL");
+    await this.ended;
+  }
+
   private request(name: string, args: CommandArgs, raw?: RawBody): Promise<CallOutcome> {
     return new Promise((resolve, reject) => {
       if (this.exited) return reject(new Error(`talvoris-host has ended${this.diagnostics()}`));

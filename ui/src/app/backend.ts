@@ -4,6 +4,7 @@
 import { base64ToBytes, bytesToBase64 } from "../core/base64";
 import { ProgramError } from "../core/errors";
 import { coreDatabase, coreNotesSearch, coreVault, type CommandCall } from "../practice/core-ports";
+import { coreFileStore, type FileStore } from "../practice/files/file-store";
 import type { Database, Vault, VaultStatus } from "../practice/ports";
 import type { NotesSearchPort } from "../practice/search/notes-search";
 
@@ -43,11 +44,13 @@ export class Backend {
   readonly database: Database;
   readonly vault: Vault;
   readonly notesSearch: NotesSearchPort;
+  readonly files: FileStore;
 
   constructor(private readonly call: CommandCall) {
     this.database = coreDatabase(call);
     this.vault = coreVault(call);
     this.notesSearch = coreNotesSearch(call);
+    this.files = coreFileStore(call);
   }
 
   async instancePrimary(): Promise<boolean> {

@@ -220,7 +220,7 @@ export class AppController {
   async attach(): Promise<void> {
     const backend = this.requireBackend();
     await backend.dbOpen();
-    const practice = await Practice.open(backend.database, backend.vault, this.clock);
+    const practice = await Practice.open(backend.database, backend.vault, this.clock, backend.files);
     this.practice = practice;
     this.backup.forgetCounter();
     await this.runSteps(this.upkeep.attached, practice);

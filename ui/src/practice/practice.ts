@@ -30,6 +30,7 @@ import { Imports } from "./imports";
 import { Notes } from "./notes/notes";
 import { modeDefaultNoteOutline } from "./outlines/offer";
 import { Outlines } from "./outlines/outlines";
+import type { FileStore } from "./files/file-store";
 import { setMode } from "./practice-mode";
 import type { PracticeScope } from "./scope";
 import { vocabularyOf, type Vocabulary } from "./vocabulary";
@@ -70,6 +71,8 @@ export class Practice implements PracticeScope {
     readonly db: Connection,
     readonly vault: Vault,
     readonly clock: Clock,
+    /** The core's file store; null where the practice has none (a restore test's scratch database). */
+    readonly files: FileStore | null,
   ) {
     this.sealed = new SealedValues(vault);
     this.generations = {
@@ -88,11 +91,11 @@ export class Practice implements PracticeScope {
   }
 
   /** Brings the database to the current schema and reads the settings. */
-  static async open(database: Database, vault: Vault, clock: Clock): Promise<Practice> {
+  static async open(database: Database, vault: Vault, clock: Clock, files: FileStore | null = null): Promise<Practice> {
     const db = Connection.over(database);
     await migrate(db);
     await chainLegacyJournal(db);
-    const practice = new Practice(db, vault, clock);
+    const practice = new Practice(db, vault, clock, files);
     await practice.reload();
     await transaction(db, (tx) => completeGuardianRows(practice, tx));
     return practice;

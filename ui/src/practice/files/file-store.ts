@@ -15,6 +15,13 @@ export interface ImportedFile {
   readonly recommend_delete: boolean;
 }
 
+/** What a file restored from backup chunks stored: its new store chunks, size and fingerprint. */
+export interface RestoredFile {
+  readonly chunks: readonly string[];
+  readonly size: number;
+  readonly fingerprint: string;
+}
+
 export interface ChangedCopy {
   readonly file_id: string;
   readonly path: string;
@@ -38,6 +45,12 @@ export interface FileStore {
   openExternal(fileId: string): Promise<void>;
   /** Copies opened in other programs that were saved since last asked. */
   changedCopies(): Promise<ChangedCopy[]>;
+  /** A stored file's content as Base64; files over 25 MB are refused. */
+  readBase64(fileId: string): Promise<string>;
+  /** Puts every file but recordings into backup chunks; file id → its chunk names in order. */
+  backupPut(): Promise<Readonly<Record<string, readonly string[]>>>;
+  /** Imports a file from backup chunks in `dir` + "kusky" (null: this computer's backup folder). */
+  backupRestore(ownerId: string, fileId: string, chunks: readonly string[], dir: string | null): Promise<RestoredFile>;
 }
 
 export function coreFileStore(call: CommandCall): FileStore {
@@ -71,6 +84,15 @@ export function coreFileStore(call: CommandCall): FileStore {
     },
     async changedCopies() {
       return (await call("files_temp_changed", {})) as ChangedCopy[];
+    },
+    async readBase64(fileId) {
+      return (await call("files_read", { fileId })) as string;
+    },
+    async backupPut() {
+      return (await call("files_backup_put", {})) as Record<string, string[]>;
+    },
+    async backupRestore(ownerId, fileId, chunks, dir) {
+      return (await call("files_backup_restore", { ownerId, fileId, chunks, dir })) as RestoredFile;
     },
   };
 }
