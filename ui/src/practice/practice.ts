@@ -234,7 +234,7 @@ export class Practice implements PracticeScope {
 
   /** Saves what the user edited in the settings, after every check. */
   async saveSettings(changes: SettingsChanges): Promise<void> {
-    await storeSettings(this.db, checkUserSettings(changes, this.mode, this.inspection !== null));
+    await this.store(checkUserSettings(changes, this.mode, this.inspection !== null));
     await this.reload();
     if (OUTLINE_DECIDING.some((key) => key in changes)) await this.refitNoteOutline();
   }
@@ -250,11 +250,15 @@ export class Practice implements PracticeScope {
   /** Writes settings the program itself keeps; only the IČO and the lock time are checked. */
   async writeSettings(changes: SettingsChanges): Promise<void> {
     checkBasicSettings(changes);
-    // The records the program keeps during an inspection too (backups, unlocks) pass the write guard.
+    await this.store(changes);
+    await this.reload();
+  }
+
+  // The records the program keeps during an inspection too (backups, unlocks) pass the write guard.
+  private async store(changes: SettingsChanges): Promise<void> {
     const ownRecords = Object.keys(changes).every((key) => WRITABLE_DURING_INSPECTION.has(key as SettingKey));
     if (ownRecords) await unguardedTransaction(this.db, (tx) => storeSettings(tx, changes));
     else await storeSettings(this.db, changes);
-    await this.reload();
   }
 
   async resetProgramSettings(): Promise<void> {

@@ -119,9 +119,9 @@ describe.skipIf(hostMissing)("extracts", () => {
 
   it("gives the chosen notes of the client in date order and logs what was issued", async () => {
     const { practice, jana, peter } = await start();
-    const later = await practice.notes.save({ client_id: jana.id, kind: "note", date: "2024-03-01", text: "Druhý.", finished: true });
-    const earlier = await practice.notes.save({ client_id: jana.id, kind: "note", date: "2024-02-29", text: "Prvý.", finished: true });
-    const foreign = await practice.notes.save({ client_id: peter.id, kind: "note", date: "2024-02-29", text: "Cudzí.", finished: true });
+    const later = await practice.notes.save({ client_id: jana.id, kind: "note", date: "2024-03-01", text: "Druhý.", finished: false });
+    const earlier = await practice.notes.save({ client_id: jana.id, kind: "note", date: "2024-02-29", text: "Prvý.", finished: false });
+    const foreign = await practice.notes.save({ client_id: peter.id, kind: "note", date: "2024-02-29", text: "Cudzí.", finished: false });
 
     await expect(practice.extract(jana.id, { noteIds: [earlier], recipient: " " })).rejects.toThrow("Uveďte, komu sa výpis vydáva.");
     await expect(practice.extract(jana.id, { noteIds: [], recipient: "x" })).rejects.toThrow("Vyberte aspoň jeden záznam.");
