@@ -3,18 +3,10 @@
 // records password ends it.
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
-import { addClient, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
+import { addClient, openOnlyNote, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
 
 const PASSWORD = "jesenné ráno 2026";
 const READ_ONLY = "Program je v režime pre kontrolu – len na čítanie. Zmeny urobíte po ukončení režimu (Prehľad › Ukončiť režim pre kontrolu).";
-
-async function openOnlyNote(browser: Browser): Promise<void> {
-  await testid(browser, "menu-clients").click();
-  await testid(browser, "client-row").click();
-  await testid(browser, "tab-notes").click();
-  await testid(browser, "note-row").click();
-  await waitForScreen(browser, "note-editor");
-}
 
 describe("an inspection in the real window", () => {
   let program: RunningProgram;
@@ -23,6 +15,9 @@ describe("an inspection in the real window", () => {
     program = await startProgram(inject("display"));
     browser = program.browser;
     await setUpPractice(browser, PASSWORD);
+  });
+
+  it("writes a note of a new client", async () => {
     await addClient(browser, "Jana", "Nováková", "0905 123 456");
     await testid(browser, "new-note-note").click();
     await waitForScreen(browser, "note-editor");
@@ -35,12 +30,33 @@ describe("an inspection in the real window", () => {
     await testid(browser, "client-row").click();
     await testid(browser, "tab-info").click();
     await expect.poll(() => testid(browser, "retention-state").getText()).toMatch(/^Dokumentáciu treba uchovávať do \d+\. \d+\. 20\d\d\.$/);
+    await testid(browser, "client-retention").scrollIntoView();
     await screenshot(browser, "records-client-box");
+
+    // An extract of the unfinished note, shown as it will be handed over.
+    await testid(browser, "extract-open").click();
+    await waitForScreen(browser, "extract-form");
+    await testid(browser, "extract-issue").click();
+    await expect.poll(() => testid(browser, "extract-error").getText()).toBe("Potvrďte, že o vydaní a rozsahu výpisu ste rozhodli vy.");
+    await testid(browser, "extract-decided").click();
+    await testid(browser, "extract-issue").click();
+    await expect.poll(() => testid(browser, "extract-error").getText()).toBe("Vyberte aspoň jeden záznam.");
+    await testid(browser, "extract-note").click();
+    await testid(browser, "extract-issue").click();
+    await waitForScreen(browser, "extract-document");
+    expect(await testid(browser, "extract-document").getText()).toContain("Obsah sedenia:\nRozhovor o napätí v práci.");
+    await testid(browser, "extract-document").scrollIntoView();
+    await screenshot(browser, "records-extract");
 
     await testid(browser, "menu-overview").click();
     await testid(browser, "open-records").click();
     await waitForScreen(browser, "records-screen");
+    await testid(browser, "gdpr-client").selectByVisibleText("Nováková Jana");
+    await testid(browser, "gdpr-add").click();
+    await expect.poll(() => testid(browser, "gdpr-list").getText()).toContain("prístup k údajom (čl. 15)");
     await screenshot(browser, "records-gdpr");
+    await testid(browser, "records-tab-extracts").click();
+    await expect.poll(() => testid(browser, "extracts-list").getText()).toContain("1 záznamov · komu: Jana Nováková osobne");
     await testid(browser, "records-tab-retention").click();
     await waitForScreen(browser, "retention-none");
     await screenshot(browser, "records-retention");

@@ -19,16 +19,8 @@ export interface EducationEntry {
   readonly created_at: string;
 }
 
-export interface EducationInput {
-  readonly id?: string;
-  readonly kind: string;
-  readonly date: string;
-  readonly title: string;
-  readonly hours: number;
-  readonly credits: number;
-  readonly person: string;
-  readonly note: string;
-}
+/** An entry as the form gives it; the kind is checked. */
+export type EducationInput = Omit<EducationEntry, "id" | "kind" | "created_at"> & { readonly id?: string; readonly kind: string };
 
 export const educationTexts = {
   kind: "Neznámy druh záznamu.",

@@ -4,6 +4,7 @@
 import { displayName } from "../clients/guardian-input";
 import type { ClientRow } from "../clients/client-row";
 import { FieldError } from "../errors";
+import { plainText } from "../notes/note-document";
 import type { OpenedNote, NoteVersion } from "../notes/note-rows";
 import { slovakDate } from "./record-dates";
 import type { RecordsScope } from "./records-scope";
@@ -58,7 +59,9 @@ export async function makeExtract(scope: RecordsScope, clientId: string, selecti
   for (const id of new Set(selection.noteIds)) {
     const note = await scope.notes.read(id);
     if (note === null || note.client_id !== clientId) throw new FieldError("noteIds", extractTexts.otherClient);
-    notes.push({ ...note, history: selection.versions === true ? await scope.notes.versions(id) : [] });
+    // What is handed over is the readable text, each filled part under its label.
+    const history = selection.versions === true ? await scope.notes.versions(id) : [];
+    notes.push({ ...note, text: plainText(note.text), history: history.map((version) => ({ ...version, text: plainText(version.text) })) });
   }
   const joint = notes.filter((note) => note.joint_id !== null).length;
   if (joint > 0 && selection.jointReviewed !== true) throw new FieldError("jointReviewed", extractTexts.joint);

@@ -30,24 +30,12 @@ export interface RegisterRecord {
 export const RECORD_COLUMNS =
   "id, date, employee, client_id, activity, subkind, minutes, form, group_ids, participants, kindergarten, co_worker, reason, level, appointment_id, note_id, transcribed_at, created_at, updated_at";
 
-export interface RegisterInput {
+/** A record as it is saved: the other children as a list, the pre-school mark as a flag. */
+export type RegisterInput = Omit<RegisterRecord, "id" | "group_ids" | "kindergarten" | "transcribed_at" | "created_at" | "updated_at"> & {
   readonly id?: string;
-  readonly date: string;
-  readonly employee: string;
-  readonly client_id: string | null;
-  readonly activity: string;
-  readonly subkind: string;
-  readonly minutes: number;
-  readonly form: "individual" | "group";
   readonly group_ids: readonly string[];
-  readonly participants: number;
   readonly kindergarten: boolean;
-  readonly co_worker: string;
-  readonly reason: string;
-  readonly level: 3 | 4 | null;
-  readonly appointment_id: string | null;
-  readonly note_id: string | null;
-}
+};
 
 export const registerTexts = {
   date: "Deň výkonu nie je platný.",
