@@ -85,6 +85,12 @@ describe.skipIf(hostMissing)("inspection", () => {
     expect(outcomes).toEqual(WRITES.map(([name]) => [name, READ_ONLY_MESSAGE]));
     expect(await db.all("SELECT * FROM clients ORDER BY id", [])).toEqual(before);
     await expect(practice.startInspection({ by: "x", basis: "y", clientIds: null })).rejects.toThrow("Režim pre kontrolu už je zapnutý.");
+
+    // What the program records itself still writes: a backup's date, and the journal of reading and reports.
+    await practice.writeSettings({ last_backup: "2026-12-13T09:05" });
+    await practice.activityReport(jana.id);
+    const [last] = await db.all<{ action: string }>("SELECT action FROM journal ORDER BY id DESC LIMIT 1", []);
+    expect([practice.current.last_backup, last?.action]).toEqual(["2026-12-13T09:05", "report.activity"]);
   });
 
   it("ends only with the records password, and the journal keeps both ends", async () => {

@@ -2,7 +2,7 @@
 // restricted client vanishes from every place a client can appear.
 import { describe, expect, it } from "vitest";
 import { coreNotesSearch } from "../../../src/practice/core-ports";
-import type { Practice } from "../../../src/practice/practice";
+import { Practice } from "../../../src/practice/practice";
 import { searchableClients } from "../../../src/practice/search/searchable-clients";
 import { NO_FILTERS, searchQuery } from "../../../src/practice/search/notes-search";
 import { hostMissing } from "../../host";
@@ -84,6 +84,15 @@ describe.skipIf(hostMissing)("restriction of processing", () => {
 
     const after = await Promise.all(PLACES.map(async ([name, shows]) => [name, await shows(practice, jana.id)]));
     expect(after).toEqual(PLACES.map(([name]) => [name, false]));
+  });
+
+  it("stays restricted after the program starts again, and an opening does not outlive the session", async () => {
+    const { practice, jana, request, db, clock } = await restricted();
+    await practice.privacy.requestErasure(jana.id, request.id);
+    await practice.privacy.open(jana.id, "žiadosť o výpis");
+    const again = await Practice.open(db, practice.vault, clock);
+    expect(await again.clients.client(jana.id)).toBeNull();
+    expect((await again.clients.list("all")).map((client) => client.id)).not.toContain(jana.id);
   });
 
   it("keeps the restricted client's notes out of the search screen's list", async () => {
