@@ -4,7 +4,7 @@
 // reason, and its history.
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
-import { addClient, openSettings, setUpPractice, testid, unlock, waitForScreen } from "./harness/practice";
+import { addClient, openOnlyNote, openSettings, setUpPractice, testid, unlock, waitForScreen } from "./harness/practice";
 import { waitFor } from "./harness/processes";
 
 const PASSWORD = "jarné ráno 2026";
@@ -15,14 +15,6 @@ async function answerDialog(browser: Browser, text: string): Promise<void> {
   await waitForScreen(browser, "dialog-text");
   await testid(browser, "dialog-text").setValue(text);
   await testid(browser, "dialog-ok").click();
-}
-
-async function openOnlyNote(browser: Browser): Promise<void> {
-  await browser.keys(["Alt", "2"]);
-  await testid(browser, "client-row").click();
-  await testid(browser, "tab-notes").click();
-  await testid(browser, "note-row").click();
-  await waitForScreen(browser, "note-editor");
 }
 
 describe("a session note in the real window", () => {

@@ -51,6 +51,15 @@ export async function addClient(browser: Browser, firstName: string, lastName: s
   await expect.poll(() => testid(browser, "screen-title").getText()).toBe(`Klienti › ${firstName} ${lastName}`);
 }
 
+/** Opens the one note of the one client through the client list and the card's notes. */
+export async function openOnlyNote(browser: Browser): Promise<void> {
+  await testid(browser, "menu-clients").click();
+  await testid(browser, "client-row").click();
+  await testid(browser, "tab-notes").click();
+  await testid(browser, "note-row").click();
+  await waitForScreen(browser, "note-editor");
+}
+
 export function noticeTexts(browser: Browser): Promise<string[]> {
   return browser.$$("[data-testid=notice] p").map((notice) => notice.getText());
 }

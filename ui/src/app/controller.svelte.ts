@@ -32,6 +32,7 @@ import { DEFAULT_PREFS, lookPart, parseLook, parsePrefs, type UiPrefs } from "./
 import { failedAttemptsSince, failedAttemptsText, UNLOCK_FAILED, UNLOCK_FAILED_DETAIL } from "./unlock-report";
 import { UpcomingSession } from "./upcoming-session";
 import { WaitingSources } from "./waiting-items";
+import { addRecordsWaiting } from "./records-waiting";
 import type { Upkeep, UpkeepStep } from "./upkeep";
 
 export type Phase = "loading" | "second" | "setup" | "locked" | "ready" | "error";
@@ -157,6 +158,7 @@ export class AppController {
     );
     this.nav = new Navigator({ facts: () => this.facts, moved: (route) => this.moved(route) });
     registerCalendarCommands(this);
+    addRecordsWaiting(this.waiting, () => this.practice);
     this.deferred = new DeferredActions({
       later: ports.later,
       enabled: () => this.facts.feature("controls.undo"),
@@ -620,7 +622,8 @@ export class AppController {
     this.prefs = { ...this.prefs, ...changes };
     this.lookStore.write(JSON.stringify(lookPart(this.prefs)));
     const practice = this.practice;
-    if (practice === null) return;
+    // During an inspection the preferences live for the session only: the practice is not changed.
+    if (practice === null || this.readOnly) return;
     await practice.writeSettings({ ui: JSON.stringify(this.prefs) });
     this.settings = await practice.settings();
   }

@@ -45,7 +45,8 @@ export function mainMenu(facts: PracticeFacts): MenuGroup[] {
   if (invoices) papers.push(item("Doklady", { name: "invoices" }));
   if (facts.centre && facts.mode === "private" && writable) papers.push(item("Doklady centra", { name: "centerInvoices" }));
   if (facts.feature("files.library") || facts.feature("documents.templates")) papers.push(item("Knižnica", { name: "library" }));
-  papers.push(item("Prehľad", { name: "overview" }));
+  // The official records open from the overview.
+  papers.push(item("Prehľad", { name: "overview" }, ["records"]));
 
   const papersLabel = invoices ? "Doklady a dokumenty" : register ? "Výkazy a dokumenty" : "Dokumenty";
   return [

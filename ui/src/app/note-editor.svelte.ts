@@ -372,7 +372,8 @@ export class NoteEditor {
       try {
         await work();
       } catch (error) {
-        if (error instanceof FieldError && error.field !== "incomplete" && error.field !== "id") this.errors = { [error.field]: error.message };
+        // A refusal during an inspection belongs to the whole note, not to one of its fields.
+        if (error instanceof FieldError && !["incomplete", "id", "inspection"].includes(error.field)) this.errors = { [error.field]: error.message };
         else this.error = error instanceof Error ? error.message : String(error);
       }
     });

@@ -7,6 +7,8 @@ import { normalizePane } from "./settings-panes";
 
 export type ClientTab = "notes" | "appointments" | "info" | "case" | "card" | "contacts" | "tasks" | "attachments";
 
+export type RecordsTab = "register" | "gdpr" | "retention" | "extracts" | "duties";
+
 export type Route =
   | { readonly name: "invoices" | "centerInvoices" | "overview" | "requests" }
   /** The calendar, with the new-appointment form open at `start` when given. */
@@ -14,6 +16,8 @@ export type Route =
   /** `create`: the list opens with the form for a new client. */
   | { readonly name: "clients"; readonly create?: boolean }
   | { readonly name: "groups" | "book" | "tasks" | "library" | "evupp" }
+  /** The official records: register, GDPR requests, retention, extracts, duties and the inspection. */
+  | { readonly name: "records"; readonly tab?: RecordsTab }
   | { readonly name: "client"; readonly id: string; readonly tab?: ClientTab }
   /**
    * A note by its id, or a new note of a kind; `joint`: a new session note for
@@ -40,7 +44,19 @@ export const START_ROUTE: Route = { name: "calendar" };
  * shown: going there opens the client list, and its menu item stays hidden.
  * A screen joins by its name here and its component in RouteView.
  */
-export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>(["calendar", "clients", "client", "note", "overview", "search", "settings", "tasks", "library"]);
+export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>([
+  "calendar",
+  "clients",
+  "client",
+  "note",
+  "overview",
+  "search",
+  "settings",
+  "records",
+  "evupp",
+  "tasks",
+  "library",
+]);
 
 const CLIENTS: Route = { name: "clients" };
 
@@ -83,6 +99,7 @@ const FIXED_TITLES = {
   tasks: "Úlohy",
   library: "Knižnica",
   evupp: "Výkony EvuPP",
+  records: "Záznamy a povinnosti",
   settings: "Nastavenia",
 } as const;
 

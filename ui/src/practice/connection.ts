@@ -13,6 +13,28 @@ const texts = {
 
 type Kind = "plain" | "outer";
 
+/**
+ * Decides whether a statement that changes the database may run now; it
+ * throws the refusal. The practice closes it during an inspection, so no
+ * operation can write by forgetting to ask.
+ */
+export type WriteGuard = () => void;
+
+const allowWrites: WriteGuard = () => undefined;
+
+// Statements that only read, or steer a transaction. Anything else writes.
+const READING = /^\s*(SELECT|EXPLAIN|BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE)\b/i;
+const READING_WITH = /^\s*WITH\b/i;
+const CHANGING_WORD = /\b(INSERT|UPDATE|DELETE|REPLACE)\b/i;
+const PRAGMA_READ = /^\s*PRAGMA\s+[\w.]+\s*(\(\s*[\w'".]*\s*\))?\s*;?\s*$/i;
+
+/** Whether a statement may change stored data (a WITH that only selects and a PRAGMA that only reads do not). */
+export function writesData(sql: string): boolean {
+  if (READING.test(sql)) return false;
+  if (READING_WITH.test(sql)) return CHANGING_WORD.test(sql);
+  return !PRAGMA_READ.test(sql);
+}
+
 const enter = Symbol("enter");
 
 const ignore = () => undefined;
@@ -33,30 +55,31 @@ export class Connection implements Database {
     private readonly database: Database,
     // null: the shared connection; 0: a transaction; d > 0: savepoint tl_sp_d inside it.
     private readonly depth: number | null,
+    private readonly guard: WriteGuard,
   ) {}
 
-  static over(database: Database): Connection {
-    return new Connection(database, null);
+  static over(database: Database, guard: WriteGuard = allowWrites): Connection {
+    return new Connection(database, null, guard);
   }
 
   exec(sql: string): Promise<void> {
-    return this.inTurn(() => this.database.exec(sql));
+    return this.guarded(sql, () => this.database.exec(sql));
   }
 
   run(sql: string, params: readonly SqlValue[] = []): Promise<number> {
-    return this.inTurn(() => this.database.run(sql, params));
+    return this.guarded(sql, () => this.database.run(sql, params));
   }
 
   all<T extends object = Row>(sql: string, params: readonly SqlValue[] = []): Promise<T[]> {
-    return this.inTurn(() => this.database.all<T>(sql, params));
+    return this.guarded(sql, () => this.database.all<T>(sql, params));
   }
 
   /** Runs `work` in a transaction (or savepoint) of this level; see `transaction`. */
-  [enter]<T>(kind: Kind, work: (scope: Connection) => Promise<T>): Promise<T> {
+  [enter]<T>(kind: Kind, work: (scope: Connection) => Promise<T>, guard: WriteGuard = this.guard): Promise<T> {
     if (kind === "outer" && this.depth !== null) return Promise.reject(new ProgramError("other", texts.outerNested));
     return this.inTurn(async () => {
       const depth = this.depth === null ? 0 : this.depth + 1;
-      const scope = new Connection(this.database, depth);
+      const scope = new Connection(this.database, depth, guard);
       await this.database.exec(beginning(kind, depth));
       let result: T;
       try {
@@ -70,6 +93,17 @@ export class Connection implements Database {
       }
       return result;
     });
+  }
+
+  private guarded<T>(sql: string, work: () => Promise<T>): Promise<T> {
+    if (writesData(sql)) {
+      try {
+        this.guard();
+      } catch (refusal) {
+        return Promise.reject(refusal);
+      }
+    }
+    return this.inTurn(work);
   }
 
   private inTurn<T>(work: () => Promise<T>): Promise<T> {
@@ -121,4 +155,13 @@ export function transaction<T>(db: Connection, work: (tx: Connection) => Promise
  */
 export function outerTransaction<T>(db: Connection, work: (tx: Connection) => Promise<T>): Promise<T> {
   return db[enter]("outer", work);
+}
+
+/**
+ * A transaction that writes past the write guard: for the journal and the
+ * few records the program itself keeps while an inspection runs. Nothing the
+ * user changes belongs here.
+ */
+export function unguardedTransaction<T>(db: Connection, work: (tx: Connection) => Promise<T>): Promise<T> {
+  return db[enter]("plain", work, allowWrites);
 }

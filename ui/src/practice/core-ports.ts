@@ -64,6 +64,9 @@ export function coreVault(call: CommandCall): Vault {
     async oldForget(gen) {
       await call("vault_old_forget", { gen });
     },
+    async verifyPassword(password) {
+      await call("vault_verify_current", { current: password });
+    },
     async combineShares(parts) {
       return base64ToBytes((await call("trusted_combine", { parts })) as string);
     },

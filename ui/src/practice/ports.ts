@@ -53,6 +53,8 @@ export interface Vault {
   oldRewrap?(archive: string, credential: OldCredential, keys: readonly WrappedKey[]): Promise<string[]>;
   /** Deletes the archive of a generation for good. */
   oldForget?(gen: number): Promise<void>;
+  /** Checks the records password without changing the unlocked keys; absent where it cannot. */
+  verifyPassword?(password: string): Promise<void>;
   /** The recovery secret that two or more recovery shares give together; the caller zeroes it. */
   combineShares?(parts: readonly string[]): Promise<Uint8Array>;
 }

@@ -1,7 +1,7 @@
 // The data layer of one open practice. It runs on any database, vault and
 // clock: the practice database, the scratch database of a restore test,
 // a settable clock in tests.
-import { transaction, Connection } from "./connection";
+import { transaction, unguardedTransaction, Connection } from "./connection";
 import { FieldError, readOnlyError } from "./errors";
 import { appendJournal } from "./journal/append";
 import type { GenerationContext } from "./generations/context";
@@ -16,7 +16,7 @@ import { SealedValues } from "./sealed";
 import { SETTINGS_DEFAULTS, type Settings, type SettingsChanges } from "./settings/defaults";
 import { FEATURES, isOn, isSwitchable, storedChoices, type FeatureId } from "./settings/features";
 import { readSettings, storeSettings } from "./settings/store";
-import { checkBasicSettings, checkUserSettings } from "./settings/validation";
+import { checkBasicSettings, checkUserSettings, WRITABLE_DURING_INSPECTION } from "./settings/validation";
 import { Clients } from "./clients/clients";
 import { completeGuardianRows } from "./clients/guardians";
 import { checkJournal, type JournalCheck } from "./journal/check";
@@ -34,6 +34,16 @@ import type { FileStore } from "./files/file-store";
 import { setMode } from "./practice-mode";
 import type { PracticeScope } from "./scope";
 import { vocabularyOf, type Vocabulary } from "./vocabulary";
+import { activityReport } from "./records/activity-report";
+import { Duties } from "./records/duties";
+import { Education } from "./records/education";
+import { makeExtract, type Extract, type ExtractSelection } from "./records/extract";
+import { GdprRequests } from "./records/gdpr";
+import { endInspection, inspectionTexts, startInspection, type InspectionInput } from "./records/inspection";
+import { Privacy } from "./records/privacy";
+import { Retentions } from "./records/retention";
+import { Register } from "./register/register";
+import type { SettingKey } from "./settings/defaults";
 
 export const practiceTexts = {
   featureFixed: "Táto funkcia sa v tejto kartotéke nedá prepnúť.",
@@ -63,6 +73,12 @@ export class Practice implements PracticeScope {
   readonly completeness: Completeness;
   readonly imports: Imports;
   readonly calendar: Calendar;
+  readonly retention: Retentions;
+  readonly privacy: Privacy;
+  readonly gdpr: GdprRequests;
+  readonly register: Register;
+  readonly education: Education;
+  readonly duties: Duties;
   private readonly generations: GenerationContext;
   private record: Settings = { ...SETTINGS_DEFAULTS };
   private roleList: readonly Role[] = [];
@@ -88,16 +104,28 @@ export class Practice implements PracticeScope {
     this.completeness = new Completeness(this);
     this.imports = new Imports(this, this.clients, this.notes);
     this.calendar = new Calendar(this, this.clients, this.imports);
+    this.retention = new Retentions(this);
+    this.privacy = new Privacy(this, this.retention);
+    this.gdpr = new GdprRequests(this);
+    this.register = new Register(this);
+    this.education = new Education(this);
+    this.duties = new Duties(this, this.education);
+    this.clients.retention = this.retention;
+    this.completeness.sources.push(() => this.retention.findings());
   }
 
   /** Brings the database to the current schema and reads the settings. */
   static async open(database: Database, vault: Vault, clock: Clock, files: FileStore | null = null): Promise<Practice> {
-    const db = Connection.over(database);
+    // Every write passes the practice's guard: nothing changes while an inspection runs.
+    let opened: Practice | null = null;
+    const db = Connection.over(database, () => opened?.requireEditable());
     await migrate(db);
     await chainLegacyJournal(db);
     const practice = new Practice(db, vault, clock, files);
+    opened = practice;
     await practice.reload();
-    await transaction(db, (tx) => completeGuardianRows(practice, tx));
+    // Completing rows an older version left is upkeep, not a change, and runs during an inspection too.
+    await unguardedTransaction(db, (tx) => completeGuardianRows(practice, tx));
     return practice;
   }
 
@@ -108,6 +136,7 @@ export class Practice implements PracticeScope {
   async reload(db: Connection = this.db): Promise<Settings> {
     this.record = await readSettings(db);
     this.roleList = practiceRoles(this.mode, this.record.disciplines, this.record.profession);
+    await this.privacy.load();
     return { ...this.record };
   }
 
@@ -164,10 +193,38 @@ export class Practice implements PracticeScope {
     return inspectionOf(this.record.inspection);
   }
 
-  /** An inspection limited to some clients shows only those. */
+  /** A restricted client stays hidden unless opened for the session; an inspection limited to some clients shows only those. */
   isVisible(clientId: string): boolean {
+    if (this.privacy.hides(clientId)) return false;
     const limit = this.inspection?.clientIds ?? null;
     return limit === null || limit.includes(clientId);
+  }
+
+  visible(clientId: string): boolean {
+    return this.isVisible(clientId);
+  }
+
+  startInspection(input: InspectionInput): Promise<void> {
+    return startInspection(this, input);
+  }
+
+  /** Ends the inspection with the records password; reachable while everything else is read-only. */
+  endInspection(password: string): Promise<void> {
+    return endInspection(this, (given) => {
+      // A vault that cannot check the password cannot end an inspection.
+      if (this.vault.verifyPassword === undefined) throw new FieldError("password", inspectionTexts.password);
+      return this.vault.verifyPassword(given);
+    }, password);
+  }
+
+  /** The private practice's report of the activity given to a client; by default from the first done session to today. */
+  activityReport(clientId: string, period: { from?: string; to?: string } = {}) {
+    return activityReport(this, clientId, period);
+  }
+
+  /** An extract of the client's documentation, with the notes chosen and checked. */
+  extract(clientId: string, selection: ExtractSelection): Promise<Extract> {
+    return makeExtract(this, clientId, selection);
   }
 
   /** Every writing operation calls this first: nothing changes while an inspection runs. */
@@ -183,7 +240,7 @@ export class Practice implements PracticeScope {
 
   /** Saves what the user edited in the settings, after every check. */
   async saveSettings(changes: SettingsChanges): Promise<void> {
-    await storeSettings(this.db, checkUserSettings(changes, this.mode, this.inspection !== null));
+    await this.store(checkUserSettings(changes, this.mode, this.inspection !== null));
     await this.reload();
     if (OUTLINE_DECIDING.some((key) => key in changes)) await this.refitNoteOutline();
   }
@@ -199,8 +256,15 @@ export class Practice implements PracticeScope {
   /** Writes settings the program itself keeps; only the IČO and the lock time are checked. */
   async writeSettings(changes: SettingsChanges): Promise<void> {
     checkBasicSettings(changes);
-    await storeSettings(this.db, changes);
+    await this.store(changes);
     await this.reload();
+  }
+
+  // The records the program keeps during an inspection too (backups, unlocks) pass the write guard.
+  private async store(changes: SettingsChanges): Promise<void> {
+    const ownRecords = Object.keys(changes).every((key) => WRITABLE_DURING_INSPECTION.has(key as SettingKey));
+    if (ownRecords) await unguardedTransaction(this.db, (tx) => storeSettings(tx, changes));
+    else await storeSettings(this.db, changes);
   }
 
   async resetProgramSettings(): Promise<void> {
@@ -252,7 +316,8 @@ export class Practice implements PracticeScope {
    */
   async log(action: string, clientId: string | null, detail: string, db: Connection = this.db): Promise<void> {
     if (action === "security.unlock_failed" && !this.record.security_log) return;
-    await transaction(db, async (tx) => {
+    // The journal records reading, printing and exports during an inspection too.
+    await unguardedTransaction(db, async (tx) => {
       await appendJournal(tx, { at: this.stamp(), action, clientId, detail });
       await sealJournal(tx, this.sealed);
     });
@@ -275,7 +340,7 @@ export class Practice implements PracticeScope {
 
   /** Seals the journal as it stands: after a check found it whole, so entries written while locked are covered too. */
   renewJournalSeal(): Promise<void> {
-    return sealJournal(this.db, this.sealed);
+    return unguardedTransaction(this.db, (tx) => sealJournal(tx, this.sealed));
   }
 
   // --- key generations

@@ -21,7 +21,7 @@ export interface PracticeScope {
   readonly roles: readonly Role[];
   readonly words: Vocabulary;
   /** A running inspection; `clientIds` null means it covers every client. */
-  readonly inspection: { readonly clientIds: readonly string[] | null } | null;
+  readonly inspection: { readonly since: string; readonly clientIds: readonly string[] | null } | null;
   /** The settings as last read. */
   readonly current: Readonly<Settings>;
   /** Reads the settings again after writing them. */

@@ -4,6 +4,7 @@ import { transaction, type Connection } from "../connection";
 import { FieldError } from "../errors";
 import { ulid } from "../ids";
 import type { PracticeScope } from "../scope";
+import { slovakDate } from "../calendar/wall-time";
 import { capitalised } from "../vocabulary";
 import { adulthoodDue, decideAdulthood, type AdulthoodDecision } from "./adulthood";
 import { byName, CLIENT_COLUMNS, type ClientRow, type ClientStatus } from "./client-row";
@@ -16,7 +17,6 @@ export const clientCardTexts = {
   ownPartner: "Klient nemôže byť partnerom sám sebe.",
   noSchool: "Škola neexistuje.",
   plannedAhead: (noun: string) => `${capitalised(noun)} má ešte naplánované termíny – najprv ich zrušte.`,
-  retentionRuns: (until: string) => `Dokumentáciu treba uchovávať do ${until}. Zmazať sa dá až potom.`,
   hasNotes: (noun: string) =>
     `${capitalised(noun)} má zápisy – dokumentáciu treba uchovávať. Zmazať sa dá až po skončení lehoty.`,
   retentionEnded: (date: string) => `lehota skončila ${date}`,
@@ -26,13 +26,21 @@ export const clientCardTexts = {
 
 const BY_ID = `SELECT ${CLIENT_COLUMNS} FROM clients WHERE id = ?`;
 
-/** Retention of a client's documentation; the official records decide it, until then no period runs. */
-export interface RetentionRule {
-  /** The day the client's retention period ends, or null when no period applies. */
-  periodEnd(clientId: string): Promise<string | null>;
+/** A client's retention period as deletion sees it. */
+export interface RetentionCheck {
+  readonly state: "none" | "running" | "soon" | "ended";
+  /** The period's last day; null without a period. */
+  readonly until: string | null;
+  /** Why the documentation cannot be deleted yet; empty when it can. */
+  readonly warning: string;
 }
 
-export const NO_RETENTION_PERIOD: RetentionRule = { periodEnd: async () => null };
+/** Retention of a client's documentation, decided by the official records. */
+export interface RetentionRule {
+  check(clientId: string): Promise<RetentionCheck>;
+}
+
+export const NO_RETENTION_PERIOD: RetentionRule = { check: async () => ({ state: "none", until: null, warning: "" }) };
 
 export interface NewClientOptions {
   readonly sample?: boolean;
@@ -195,12 +203,11 @@ export class Clients {
   async delete(id: string): Promise<void> {
     this.scope.requireEditable();
     await this.requireClient(this.scope.db, id);
-    const periodEnd = await this.retention.periodEnd(id);
-    if (periodEnd !== null && periodEnd >= this.scope.today()) {
-      throw new FieldError("retention", clientCardTexts.retentionRuns(periodEnd));
-    }
+    const period = await this.retention.check(id);
+    if (period.state === "running" || period.state === "soon") throw new FieldError("retention", period.warning);
+    const periodEnd = period.state === "ended" ? period.until : null;
     await transaction(this.scope.db, async (tx) => {
-      if (periodEnd === null) {
+      if (period.state === "none") {
         const [note] = await tx.all("SELECT 1 FROM notes WHERE client_id = ? LIMIT 1", [id]);
         if (note !== undefined) throw new FieldError("retention", clientCardTexts.hasNotes(this.noun));
       }
@@ -211,7 +218,7 @@ export class Clients {
       await tx.run("UPDATE invoices SET client_id = NULL WHERE client_id = ?", [id]);
       await tx.run("DELETE FROM clients WHERE id = ?", [id]);
       await tx.run("UPDATE journal SET client_id = NULL WHERE client_id = ?", [id]);
-      const detail = periodEnd === null ? clientCardTexts.noActivity : clientCardTexts.retentionEnded(periodEnd);
+      const detail = periodEnd === null ? clientCardTexts.noActivity : clientCardTexts.retentionEnded(slovakDate(periodEnd));
       const jointCount = joint?.n ?? 0;
       await this.scope.log("client.delete", null, jointCount > 0 ? detail + clientCardTexts.jointLeft(jointCount) : detail, tx);
     });

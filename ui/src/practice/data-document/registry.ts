@@ -10,6 +10,7 @@ import { oldClientMoneySection, oldRecordsSection } from "../generations/data-se
 import { journalSection } from "../journal/data-section";
 import { noteClosingsSection, notesSection, noteVersionsSection } from "../notes/data-section";
 import { templatesSection } from "../outlines/data-section";
+import { educationSection, extractsSection, informationSection, privacyDocumentsSection, registerSection } from "../records/data-section";
 import { settingsSection } from "../settings/data-section";
 import { restoreRecordSection } from "./restore-record";
 import type { DataSection } from "./section";
@@ -21,7 +22,9 @@ export const DATA_SECTIONS: readonly DataSection[] = [
   calendarSection,
   notesSection,
   noteClosingsSection,
+  extractsSection,
   guardiansSection,
+  informationSection,
   noteVersionsSection,
   journalSection,
   templatesSection,
@@ -29,6 +32,9 @@ export const DATA_SECTIONS: readonly DataSection[] = [
   attachmentsSection,
   careSection,
   clientGroupsSection,
+  privacyDocumentsSection,
+  registerSection,
   oldClientMoneySection,
+  educationSection,
   restoreRecordSection,
 ];

@@ -24,16 +24,20 @@ export async function journalEntries(scope: PracticeScope, clientId: string | nu
   if (clientId !== null) {
     return scope.isVisible(clientId) ? scope.db.all<JournalListEntry>(OF_CLIENT, [clientId]) : [];
   }
-  if ((scope.inspection?.clientIds ?? null) === null) return scope.db.all<JournalListEntry>(NEWEST, [SHOWN]);
-  const scanned = await scope.db.all<JournalListEntry>(NEWEST, [SCANNED_IN_INSPECTION]);
-  return scanned.filter((entry) => entry.client_id !== null && scope.isVisible(entry.client_id)).slice(0, SHOWN);
+  const limited = (scope.inspection?.clientIds ?? null) !== null;
+  const scanned = await scope.db.all<JournalListEntry>(NEWEST, [limited ? SCANNED_IN_INSPECTION : SHOWN]);
+  return scanned.filter((entry) => shown(scope, entry, limited)).slice(0, SHOWN);
 }
 
-/** Every entry the practice may show, oldest first: during an inspection only those of visible clients. */
+// A restricted client's entries stay hidden; an inspection limited to clients shows only theirs.
+function shown(scope: PracticeScope, entry: JournalListEntry, limited: boolean): boolean {
+  return entry.client_id === null ? !limited : scope.isVisible(entry.client_id);
+}
+
+/** Every entry the practice may show, oldest first: only those of visible clients, during an inspection limited to clients no others. */
 export async function allJournalEntries(scope: PracticeScope): Promise<JournalListEntry[]> {
-  const entries = await scope.db.all<JournalListEntry>(ALL, []);
-  if ((scope.inspection?.clientIds ?? null) === null) return entries;
-  return entries.filter((entry) => entry.client_id !== null && scope.isVisible(entry.client_id));
+  const limited = (scope.inspection?.clientIds ?? null) !== null;
+  return (await scope.db.all<JournalListEntry>(ALL, [])).filter((entry) => shown(scope, entry, limited));
 }
 
 /** D. M. YYYY of a date. */

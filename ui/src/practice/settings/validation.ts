@@ -19,7 +19,7 @@ export const settingTexts = {
 };
 
 // What the program itself records while an inspection runs; the user's own settings wait.
-const WRITABLE_DURING_INSPECTION: ReadonlySet<SettingKey> = new Set<SettingKey>([
+export const WRITABLE_DURING_INSPECTION: ReadonlySet<SettingKey> = new Set<SettingKey>([
   "inspection",
   "handover_at",
   "leave_at",
