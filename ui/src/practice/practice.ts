@@ -26,6 +26,7 @@ import { journalCsv } from "./journal/journal-csv";
 import { allJournalEntries, journalEntries, type JournalListEntry } from "./journal/listing";
 import { Calendar } from "./calendar/calendar";
 import { Completeness } from "./completeness/completeness";
+import { Money } from "./money/money";
 import { Imports } from "./imports";
 import { Notes } from "./notes/notes";
 import { modeDefaultNoteOutline } from "./outlines/offer";
@@ -62,6 +63,7 @@ export class Practice implements PracticeScope {
   readonly completeness: Completeness;
   readonly imports: Imports;
   readonly calendar: Calendar;
+  readonly money: Money;
   private readonly generations: GenerationContext;
   private record: Settings = { ...SETTINGS_DEFAULTS };
   private roleList: readonly Role[] = [];
@@ -85,6 +87,7 @@ export class Practice implements PracticeScope {
     this.completeness = new Completeness(this);
     this.imports = new Imports(this, this.clients, this.notes);
     this.calendar = new Calendar(this, this.clients, this.imports);
+    this.money = new Money(this);
   }
 
   /** Brings the database to the current schema and reads the settings. */
