@@ -1,6 +1,7 @@
 // Payers other than the client (an employer, an insurer, a programme):
 // their approved sessions and the summary invoice of a period.
 import { transaction } from "../connection";
+import { displayName } from "../clients/guardian-input";
 import { FieldError } from "../errors";
 import { ulid } from "../ids";
 import { isWhole } from "./amounts";
@@ -9,6 +10,7 @@ import type { InvoiceRow } from "./invoice-rows";
 import type { InvoiceLine } from "./lines";
 import { isEmail } from "./money-settings";
 import { requirePrivate, type MoneyScope } from "./scope";
+import { ublDraft } from "./ubl-draft";
 import { moneyTexts } from "./texts";
 
 export interface PayerRow {
@@ -141,6 +143,25 @@ export class Payers {
       for (const row of open) await tx.run("UPDATE appointments SET payer_invoice = ? WHERE id = ?", [invoice.id, row.id]);
       return invoice;
     });
+  }
+
+  /** The draft electronic invoice of a payer's document, for checking; recorded as exported. */
+  async peppolDraft(invoiceId: string): Promise<string> {
+    requirePrivate(this.scope);
+    const invoice = await this.invoices.invoice(invoiceId);
+    if (invoice === null || invoice.cancelled !== 0) throw new FieldError("invoice", moneyTexts.invoiceGone);
+    const payer = invoice.payer_id === null ? null : await this.payer(invoice.payer_id);
+    if (payer === null || payer.peppol_id === "") throw new FieldError("peppol_id", moneyTexts.payerPeppol);
+    const me = this.scope.current;
+    const xml = ublDraft({
+      invoice,
+      supplier: { name: displayName(me), address: me.address, ico: me.ico },
+      customer: { name: payer.name, address: payer.address, ico: payer.ico, endpoint: payer.peppol_id },
+      contract: payer.contract,
+      iban: me.iban,
+    });
+    await this.invoices.event(invoiceId, "exported", "peppol");
+    return xml;
   }
 }
 

@@ -5,6 +5,7 @@ import { transaction, type Connection } from "../connection";
 import { FieldError } from "../errors";
 import { ulid } from "../ids";
 import { appointmentRuleTexts } from "../calendar/appointments";
+import { displayName } from "../clients/guardian-input";
 import { slovakDate } from "../calendar/wall-time";
 import { discounted } from "./amounts";
 import type { ClientMoneys } from "./client-money";
@@ -122,8 +123,7 @@ export class SessionDocuments {
       [clientId],
     );
     if (row === undefined) throw new FieldError("client_id", moneyTexts.payerRequired);
-    const full = [row.title_before, row.first_name, row.last_name].filter((part) => part !== "").join(" ") + (row.title_after ? `, ${row.title_after}` : "");
-    return { name: row.guardian_name.trim() || full, address: row.address };
+    return { name: row.guardian_name.trim() || displayName(row), address: row.address };
   }
 
   private paymentOf(options: DocumentOptions) {
