@@ -3,7 +3,8 @@
 // document's builder calls `exportCalendar` and `importCalendar` inside
 // its own transaction.
 import type { Connection } from "../connection";
-import type { Row, SqlValue } from "../ports";
+import { insertRows } from "../data-document/table-rows";
+import type { Row } from "../ports";
 
 /** The calendar's tables in an order that keeps references valid on import. */
 export const CALENDAR_TABLES = ["series", "appointments", "blocks", "waitlist", "freed_slots", "messages", "center_cancelled"] as const;
@@ -24,14 +25,5 @@ export async function exportCalendar(db: Connection): Promise<CalendarSection> {
  */
 export async function importCalendar(tx: Connection, section: Partial<CalendarSection>): Promise<void> {
   for (const table of [...CALENDAR_TABLES].reverse()) await tx.run(`DELETE FROM ${table}`);
-  for (const table of CALENDAR_TABLES) {
-    const columns = new Set((await tx.all<{ name: string }>(`SELECT name FROM pragma_table_info(?)`, [table])).map((column) => column.name));
-    for (const row of section[table] ?? []) {
-      // Only columns this schema has: a newer document's extra columns are dropped, never spliced into SQL.
-      const names = Object.keys(row).filter((name) => columns.has(name));
-      if (names.length === 0) continue;
-      const values = names.map((name) => row[name] as SqlValue);
-      await tx.run(`INSERT INTO ${table} (${names.join(", ")}) VALUES (${names.map(() => "?").join(", ")})`, values);
-    }
-  }
+  for (const table of CALENDAR_TABLES) await insertRows(tx, table, section[table]);
 }
