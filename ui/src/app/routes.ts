@@ -8,7 +8,9 @@ import { normalizePane } from "./settings-panes";
 export type ClientTab = "notes" | "appointments" | "info" | "case";
 
 export type Route =
-  | { readonly name: "invoices" | "centerInvoices" | "overview" | "requests" }
+  | { readonly name: "centerInvoices" | "overview" | "requests" }
+  /** Documents of payment; with `appointmentId` the form for that session's document opens. */
+  | { readonly name: "invoices"; readonly appointmentId?: string }
   /** The calendar, with the new-appointment form open at `start` when given. */
   | { readonly name: "calendar"; readonly start?: string; readonly clientId?: string }
   /** `create`: the list opens with the form for a new client. */
@@ -40,7 +42,7 @@ export const START_ROUTE: Route = { name: "calendar" };
  * shown: going there opens the client list, and its menu item stays hidden.
  * A screen joins by its name here and its component in RouteView.
  */
-export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>(["calendar", "clients", "client", "note", "overview", "search", "settings"]);
+export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>(["calendar", "clients", "client", "note", "overview", "search", "settings", "invoices"]);
 
 const CLIENTS: Route = { name: "clients" };
 

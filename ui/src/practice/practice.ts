@@ -88,6 +88,8 @@ export class Practice implements PracticeScope {
     this.imports = new Imports(this, this.clients, this.notes);
     this.calendar = new Calendar(this, this.clients, this.imports);
     this.money = new Money(this);
+    this.calendar.documentOffer = (id) => this.money.documents.offersDocument(id);
+    this.completeness.sources.push(() => this.money.documents.missingDocuments());
   }
 
   /** Brings the database to the current schema and reads the settings. */

@@ -6,6 +6,7 @@ import { FieldError } from "../errors";
 import { ulid } from "../ids";
 import { appointmentRuleTexts } from "../calendar/appointments";
 import { displayName } from "../clients/guardian-input";
+import type { Finding } from "../completeness/findings";
 import { slovakDate } from "../calendar/wall-time";
 import { discounted } from "./amounts";
 import type { ClientMoneys } from "./client-money";
@@ -114,6 +115,22 @@ export class SessionDocuments {
   async doneWithoutInvoice(): Promise<{ id: string; client_id: string; start: string; price_cents: number }[]> {
     if (this.scope.mode !== "private") return [];
     return this.scope.db.all(DONE_WITHOUT_INVOICE);
+  }
+
+  /** Whether the bar after a session offers its document: a priced session of a private practice with no valid document yet. */
+  async offersDocument(appointmentId: string): Promise<boolean> {
+    if (this.scope.mode !== "private" || !this.scope.featureOn("money.invoices")) return false;
+    const [row] = await this.scope.db.all<{ offered: number }>(
+      `SELECT a.price_cents > 0 AND NOT ${HAS_DOCUMENT} AS offered FROM appointments AS a WHERE a.id = ?`,
+      [appointmentId],
+    );
+    return row?.offered === 1;
+  }
+
+  /** Completeness's findings of done sessions without a document, when the practice bills. */
+  async missingDocuments(): Promise<Finding[]> {
+    if (!this.scope.featureOn("money.invoices")) return [];
+    return (await this.doneWithoutInvoice()).map((row) => ({ kind: "invoice-missing", clientId: row.client_id, date: row.start.slice(0, 10), appointmentId: row.id }));
   }
 
   /** The guardian's name, else the client's full name with titles; the client's address. */

@@ -80,6 +80,21 @@ describe.skipIf(hostMissing)("documents", () => {
     expect(await money.documents.doneWithoutInvoice()).toEqual([]);
   });
 
+  it("offers a done session's document after its note and lists it in completeness until it has one", async () => {
+    const { practice, money, session } = await open();
+    await practice.calendar.appointments.create({ client_id: (await practice.clients.list())[0]!.id, start: "2026-01-16T10:00", minutes: 50 });
+    const id = await session("2026-01-09T10:00");
+    expect(await practice.calendar.nextStep(id)).toMatchObject({ nextStart: null, document: true });
+    expect((await practice.completeness.findings()).filter((finding) => finding.kind === "invoice-missing")).toEqual([
+      expect.objectContaining({ appointmentId: id, date: "2026-01-09" }),
+    ]);
+    const invoice = await money.documents.issueForAppointment(id);
+    expect(await practice.calendar.nextStep(id)).toBeNull();
+    expect((await practice.completeness.findings()).some((finding) => finding.kind === "invoice-missing")).toBe(false);
+    await money.invoices.cancel(invoice.id);
+    expect(await money.documents.offersDocument(id)).toBe(true);
+  });
+
   it("reprices planned appointments without payer from the new price's day", async () => {
     const { practice, money, jana, session } = await open();
     const item = await money.prices.saveItem({ name: "Sedenie", kind: "session", appt_kind: "individual", price_cents: 5000, valid_from: "2026-01-01" });
