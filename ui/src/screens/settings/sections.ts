@@ -10,6 +10,8 @@ import NamesSection from "./calendar/NamesSection.svelte";
 import ReservedSection from "./calendar/ReservedSection.svelte";
 import WorkplacesSection from "./calendar/WorkplacesSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
+import AccountantSettingsSection from "./money/AccountantSettingsSection.svelte";
+import InvoiceSettingsSection from "./money/InvoiceSettingsSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
 import DiskSection from "./security/DiskSection.svelte";
 import HelloSection from "./security/HelloSection.svelte";
@@ -32,6 +34,7 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
     hello: HelloSection,
     strict: StrictSection,
   },
+  money: { invoices: InvoiceSettingsSection, accountant: AccountantSettingsSection },
   appearance: { theme: ThemeSection, readability: ReadabilitySection },
   about: { version: VersionSection },
 };
