@@ -108,4 +108,17 @@ describe("billing in the real window", () => {
     expect(csv).toContain(`;55,00;prevodom;${localDate(new Date())};\r\n`);
     await screenshot(browser, "money-accountant");
   });
+
+  it("keeps a price list and shows its printed form", async () => {
+    await testid(browser, "money-tab-prices").click();
+    await testid(browser, "price-name").setValue("Individuálna konzultácia");
+    await testid(browser, "price-amount").setValue("60");
+    await testid(browser, "price-add").click();
+    await expect.poll(() => browser.$$("[data-testid=price-list] tbody tr").length, { timeout: 15_000 }).toBe(1);
+    await testid(browser, "price-print").click();
+    await testid(browser, "price-printed").waitForDisplayed({ timeout: 15_000 });
+    expect(await testid(browser, "price-printed").getText()).toContain("Individuálna konzultácia");
+    await screenshot(browser, "money-price-list");
+    expect(await cutOff(browser)).toEqual([]);
+  });
 });
