@@ -46,6 +46,17 @@ describe.skipIf(hostMissing)("documents", () => {
     await expect(money.invoices.cancel(invoice.id)).rejects.toThrow("Doklad sa nenašiel alebo je stornovaný.");
   });
 
+  it("lists open documents by due date and records a reminder", async () => {
+    const { money } = await open();
+    const transfer = { payerName: "Jana", method: "transfer" as const, paid: false, lines: [line("Sedenie", 5000)] };
+    const later = await money.invoices.issue({ ...transfer, issued: "2026-01-09" });
+    const earlier = await money.invoices.issue({ ...transfer, issued: "2026-01-02" });
+    await money.invoices.issue({ ...transfer, method: "cash", paid: true });
+    expect((await money.invoices.unpaid()).map((invoice) => invoice.id)).toEqual([earlier.id, later.id]);
+    await money.invoices.event(earlier.id, "reminded", "email", "jana@example.sk", "pripomienka");
+    expect((await money.invoices.events(earlier.id)).at(-1)).toMatchObject({ action: "reminded", channel: "email", recipient: "jana@example.sk" });
+  });
+
   it.each([
     [{ payerName: " ", method: "cash", paid: true, lines: [line("S", 100)] }, "Vyplňte platiteľa."],
     [{ payerName: "J", method: "cash", paid: true, lines: [] }, "Vyplňte opis služby."],
