@@ -10,7 +10,7 @@ import { viewTitle } from "../src/screens/calendar/calendar-view";
 import { localDate } from "../src/practice/local-time";
 import { oracleStarts } from "../test/practice/calendar/ics-oracle";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
-import { addClient, cutOff, openSettings, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
+import { addClient, choose, cutOff, openSettings, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
 import { saveThroughDialog } from "./harness/save-dialog";
 
 const PASSWORD = "zimný kalendár 2026";
@@ -22,20 +22,6 @@ function seriesStart(): { first: string; weeks: number } {
     const tuesday = addDays(thisMonday, 7 * weeks + 1);
     if ([0, 1, 7, 14, 21].every((offset) => holidayName(addDays(tuesday, offset)) === null)) return { first: tuesday, weeks };
   }
-}
-
-async function choose(browser: Browser, id: string, value: string): Promise<void> {
-  // A click on a drop-down list opens a system menu in WebKitGTK; the choice is made as the keyboard makes it.
-  await browser.execute(
-    (testId, chosen) => {
-      const select = document.querySelector<HTMLSelectElement>(`[data-testid="${testId}"]`);
-      if (select === null) throw new Error(`no ${testId}`);
-      select.value = chosen;
-      select.dispatchEvent(new Event("change", { bubbles: true }));
-    },
-    id,
-    value,
-  );
 }
 
 const appointmentAt = (browser: Browser, start: string) => browser.$(`[data-testid=appointment][data-start="${start}"]`);

@@ -131,3 +131,17 @@ export async function movePageClock(browser: Browser, milliseconds: number): Pro
     Date.now = () => real() + offset;
   }, milliseconds);
 }
+
+/** Picks a value in a drop-down list as the keyboard does: a click opens a system menu in WebKitGTK. */
+export async function choose(browser: Browser, id: string, value: string): Promise<void> {
+  await browser.execute(
+    (testId, chosen) => {
+      const select = document.querySelector<HTMLSelectElement>(`[data-testid="${testId}"]`);
+      if (select === null) throw new Error(`no ${testId}`);
+      select.value = chosen;
+      select.dispatchEvent(new Event("change", { bubbles: true }));
+    },
+    id,
+    value,
+  );
+}

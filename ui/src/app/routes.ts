@@ -10,7 +10,9 @@ export type ClientTab = "notes" | "appointments" | "info" | "case" | "card" | "c
 export type RecordsTab = "register" | "gdpr" | "retention" | "extracts" | "duties";
 
 export type Route =
-  | { readonly name: "invoices" | "centerInvoices" | "overview" | "requests" }
+  | { readonly name: "centerInvoices" | "overview" | "requests" }
+  /** Documents of payment; with `appointmentId` the form for that session's document opens. */
+  | { readonly name: "invoices"; readonly appointmentId?: string }
   /** The calendar, with the new-appointment form open at `start` when given. */
   | { readonly name: "calendar"; readonly start?: string; readonly clientId?: string }
   /** `create`: the list opens with the form for a new client. */
@@ -56,6 +58,7 @@ export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>([
   "evupp",
   "tasks",
   "library",
+  "invoices",
 ]);
 
 const CLIENTS: Route = { name: "clients" };

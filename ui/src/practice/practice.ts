@@ -26,6 +26,7 @@ import { journalCsv } from "./journal/journal-csv";
 import { allJournalEntries, journalEntries, type JournalListEntry } from "./journal/listing";
 import { Calendar } from "./calendar/calendar";
 import { Completeness } from "./completeness/completeness";
+import { Money } from "./money/money";
 import { Imports } from "./imports";
 import { Notes } from "./notes/notes";
 import { modeDefaultNoteOutline } from "./outlines/offer";
@@ -79,6 +80,7 @@ export class Practice implements PracticeScope {
   readonly register: Register;
   readonly education: Education;
   readonly duties: Duties;
+  readonly money: Money;
   private readonly generations: GenerationContext;
   private record: Settings = { ...SETTINGS_DEFAULTS };
   private roleList: readonly Role[] = [];
@@ -112,6 +114,9 @@ export class Practice implements PracticeScope {
     this.duties = new Duties(this, this.education);
     this.clients.retention = this.retention;
     this.completeness.sources.push(() => this.retention.findings());
+    this.money = new Money(this);
+    this.calendar.documentOffer = (id) => this.money.documents.offersDocument(id);
+    this.completeness.sources.push(() => this.money.documents.missingDocuments());
   }
 
   /** Brings the database to the current schema and reads the settings. */

@@ -11,7 +11,7 @@ import { FreeTimes } from "./free-time-queries";
 import { CalendarFiles } from "./ics-files";
 import { IcsImport } from "./ics-import";
 import { kindLabel } from "./kinds";
-import { nextStep, type NextStep } from "./next-step";
+import { nextStep, type DocumentOffer, type NextStep } from "./next-step";
 import type { AppointmentRow } from "./rows";
 import { Series } from "./series";
 import { Waitlist } from "./waitlist";
@@ -35,6 +35,8 @@ export class Calendar {
   readonly waitlist: Waitlist;
   readonly files: CalendarFiles;
   readonly icsImport: IcsImport;
+  /** Billing plugs in here to offer a session's document after its note. */
+  documentOffer: DocumentOffer | undefined;
 
   constructor(
     private readonly scope: CalendarScope,
@@ -80,6 +82,6 @@ export class Calendar {
   /** The bar after a finished session note, when the practice wants it. */
   async nextStep(appointmentId: string): Promise<NextStep | null> {
     if (!this.scope.featureOn("calendar.next")) return null;
-    return nextStep(this.scope, this.appointments, appointmentId);
+    return nextStep(this.scope, this.appointments, appointmentId, this.documentOffer);
   }
 }

@@ -1,7 +1,7 @@
 // The work statement: sessions and hours of a period, only from the
 // calendar and never from what the notes say, as tables that the CSV (and
 // later the spreadsheet and the printed form) are written from.
-import { csvField } from "../exports/csv";
+import { csvFile, csvLine } from "../exports/csv";
 import type { PracticeScope } from "../scope";
 import type { NamedAppointment } from "./appointments";
 import { addDays, daysInMonth } from "./wall-time";
@@ -163,8 +163,8 @@ const decimal = (value: string | number) => (typeof value === "number" ? String(
 
 /** One byte-order mark, then each table under a line with its name, tables separated by an empty line. */
 export function statementCsv(statement: WorkStatement): string {
-  const line = (cells: readonly (string | number)[]) => `${cells.map((cell) => csvField(decimal(cell))).join(";")}\r\n`;
-  return `\uFEFF${statement.tables.map((table) => line([table.name]) + line(table.header) + table.rows.map(line).join("")).join("\r\n")}`;
+  const line = (cells: readonly (string | number)[]) => csvLine(cells.map(decimal));
+  return csvFile([statement.tables.map((table) => line([table.name]) + line(table.header) + table.rows.map(line).join("")).join("\r\n")]);
 }
 
 /** The range of appointment starts a period covers, both days inclusive. */

@@ -8,6 +8,7 @@ import { clientsSection, guardiansSection } from "../clients/data-section";
 import { attachmentsSection } from "../files/data-section";
 import { oldClientMoneySection, oldRecordsSection } from "../generations/data-section";
 import { journalSection } from "../journal/data-section";
+import { INVOICES_SECTION, MONEY_SECTION } from "../money/data-section";
 import { noteClosingsSection, notesSection, noteVersionsSection } from "../notes/data-section";
 import { templatesSection } from "../outlines/data-section";
 import { educationSection, extractsSection, informationSection, privacyDocumentsSection, registerSection } from "../records/data-section";
@@ -26,12 +27,14 @@ export const DATA_SECTIONS: readonly DataSection[] = [
   guardiansSection,
   informationSection,
   noteVersionsSection,
+  INVOICES_SECTION,
   journalSection,
   templatesSection,
   agendaSection,
   attachmentsSection,
   careSection,
   clientGroupsSection,
+  MONEY_SECTION,
   privacyDocumentsSection,
   registerSection,
   oldClientMoneySection,

@@ -13,7 +13,16 @@ export function csvField(value: string | number | null): string {
   return /[;"\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
 }
 
-export function csvTable(header: readonly string[], rows: readonly (readonly (string | number | null)[])[]): string {
-  const lines = [header, ...rows].map((row) => `${row.map(csvField).join(";")}\r\n`);
+/** One line of fields, with its CR LF. */
+export function csvLine(cells: readonly (string | number | null)[]): string {
+  return `${cells.map(csvField).join(";")}\r\n`;
+}
+
+/** A whole file of lines: the byte-order mark, then the lines. */
+export function csvFile(lines: readonly string[]): string {
   return BOM + lines.join("");
+}
+
+export function csvTable(header: readonly string[], rows: readonly (readonly (string | number | null)[])[]): string {
+  return csvFile([header, ...rows].map(csvLine));
 }

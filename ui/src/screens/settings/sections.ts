@@ -20,6 +20,8 @@ import ExtrasSection from "./care/ExtrasSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
 import ShortcutsSection from "./care/ShortcutsSection.svelte";
 import HandoverSection from "./leaving/HandoverSection.svelte";
+import AccountantSettingsSection from "./money/AccountantSettingsSection.svelte";
+import InvoiceSettingsSection from "./money/InvoiceSettingsSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
 import DiskSection from "./security/DiskSection.svelte";
 import HelloSection from "./security/HelloSection.svelte";
@@ -51,6 +53,7 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
   },
   backups: { backupmode: BackupModeSection, "backup-now": BackupNowSection, mirror: MirrorSection, restorecheck: RestoreCheckSection },
   leaving: { handover: HandoverSection },
+  money: { invoices: InvoiceSettingsSection, accountant: AccountantSettingsSection },
   appearance: { theme: ThemeSection, readability: ReadabilitySection },
   about: { version: VersionSection },
 };
