@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ProgramError, UserError } from "../../src/core/errors";
-import { invoke, invokeThrough, ipcTransport, setTransport, type Transport } from "../../src/core/invoke";
+import { invoke, invokeThrough, ipcTransport, messageTransport, setTransport, type Transport } from "../../src/core/invoke";
 
 const KEY = "launch-key-7f3a";
 
@@ -48,6 +48,47 @@ describe("ipc transport", () => {
     expect(failure).toBeInstanceOf(ProgramError);
     expect(failure).toMatchObject({ code: "other" });
     expect(fetchFn).not.toHaveBeenCalled();
+  });
+});
+
+describe("message transport", () => {
+  const replying = (settle: () => Promise<unknown>) => ({ postMessage: vi.fn<(message: string) => Promise<unknown>>(settle) });
+
+  it("posts one JSON text with the key, the command and its args", async () => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    const handler = replying(async () => '[{"id":"a","meno":"Žofia"}]');
+    const args = { sql: "SELECT id, meno FROM clients WHERE id = ?", params: ["a"] };
+    await expect(invokeThrough(messageTransport(handler), "db_all", args)).resolves.toEqual([{ id: "a", meno: "Žofia" }]);
+    expect(JSON.parse(handler.postMessage.mock.calls[0]![0])).toEqual({ key: KEY, command: "db_all", args });
+  });
+
+  const settled: Array<[string, () => Promise<unknown>, unknown]> = [
+    ["raw bytes as b + Base64", async () => "b/wBB", new Uint8Array([0xff, 0x00, 0x41])],
+    ["null", async () => "null", null],
+    ["a text", async () => '"bod"', "bod"],
+  ];
+  it.each(settled)("resolves with %s", async (_, settle, value) => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    await expect(invokeThrough(messageTransport(replying(settle)), "x")).resolves.toEqual(value);
+  });
+
+  const failed: Array<[string, () => Promise<unknown>, typeof UserError | typeof ProgramError, string, string]> = [
+    ["an envelope", async () => Promise.reject(new Error(envelope("locked", "Záznamy sú zamknuté."))), UserError, "locked", "Záznamy sú zamknuté."],
+    ["a plain refusal", async () => Promise.reject(new Error("Volanie odmietnuté.")), ProgramError, "other", "Volanie odmietnuté."],
+    ["an answer that is no text", async () => 42, ProgramError, "other", "Jadro programu odpovedalo v neznámom tvare."],
+    ["text that is no JSON", async () => "{", ProgramError, "other", "Jadro programu odpovedalo v neznámom tvare."],
+  ];
+  it.each(failed)("sorts %s as invoke() does", async (_, settle, kind, code, message) => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    const failure = await invokeThrough(messageTransport(replying(settle)), "x").catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(kind);
+    expect(failure).toMatchObject({ code, message });
+  });
+
+  it("posts nothing without a key", async () => {
+    const handler = replying(async () => "true");
+    await expect(invokeThrough(messageTransport(handler), "instance_primary")).rejects.toBeInstanceOf(ProgramError);
+    expect(handler.postMessage).not.toHaveBeenCalled();
   });
 });
 
