@@ -113,11 +113,17 @@ function peerFigures(file: string, key: string): Figures {
  * one-row call is timed as the mean of a batch of calls in a row (the median
  * of several batches); a wide call is long enough to time alone.
  */
-async function pageFigures(browser: Browser): Promise<Figures & { resolution: number }> {
+async function pageFigures(browser: Browser, channel: "page's own" | "ipc://"): Promise<Figures & { resolution: number }> {
   return await browser.execute(
-    async (one, all, id, oneCalls, wideCalls, warmUp) => {
-      type Invoke = (name: string, args: object) => Promise<unknown>;
-      const invoke = (window as unknown as { __benchInvoke: { invoke: Invoke } }).__benchInvoke.invoke;
+    async (over, one, all, id, oneCalls, wideCalls, warmUp) => {
+      interface Bundle {
+        invokeThrough(transport: unknown, name: string, args: object): Promise<unknown>;
+        ipcTransport(): unknown;
+        desktopTransport(): unknown;
+      }
+      const bundle = (window as unknown as { __benchInvoke: Bundle }).__benchInvoke;
+      const transport = over === "ipc://" ? bundle.ipcTransport() : bundle.desktopTransport();
+      const invoke = (name: string, args: object) => bundle.invokeThrough(transport, name, args);
       const mid = (values: number[]) => values.sort((a, b) => a - b)[values.length >> 1]!;
       const time = async (rounds: number, batch: number, work: () => Promise<unknown>) => {
         const times: number[] = [];
@@ -142,6 +148,7 @@ async function pageFigures(browser: Browser): Promise<Figures & { resolution: nu
         wide: await time(wideCalls, 1, () => invoke("db_all", { sql: all, params: [] })),
       };
     },
+    channel,
     ONE_ROW,
     ALL_ROWS,
     ONE_ID,
@@ -188,6 +195,36 @@ async function schemeSteps(browser: Browser, sql: string, params: unknown[], cal
   );
 }
 
+/** The message channel's steps: until WebKit's reply (the core's work included), and JSON.parse. */
+async function messageSteps(browser: Browser, sql: string, calls: number): Promise<Steps> {
+  return await browser.execute(
+    async (sqlText, rounds, warmUp) => {
+      const page = window as Window & {
+        __talvoris?: { ipcKey?: unknown };
+        webkit?: { messageHandlers?: Record<string, { postMessage(message: string): Promise<unknown> }> };
+      };
+      const handler = page.webkit!.messageHandlers!["talvoris"]!;
+      const message = JSON.stringify({ key: page.__talvoris?.ipcKey, command: "db_all", args: { sql: sqlText, params: [] } });
+      const steps: Record<string, number[]> = { reply: [], parse: [] };
+      for (let round = 0; round < rounds + warmUp; round += 1) {
+        const start = performance.now();
+        const text = (await handler.postMessage(message)) as string;
+        const replied = performance.now();
+        JSON.parse(text);
+        const parsed = performance.now();
+        if (round < warmUp) continue;
+        steps["reply"]!.push(replied - start);
+        steps["parse"]!.push(parsed - replied);
+      }
+      const mid = (values: number[]) => values.sort((a, b) => a - b)[values.length >> 1]!;
+      return Object.fromEntries(Object.entries(steps).map(([name, values]) => [name, mid(values)]));
+    },
+    sql,
+    calls,
+    WARM_UP,
+  );
+}
+
 const ms = (value: number) => `${value.toFixed(3)} ms`.padStart(12);
 
 describe("the channel from the page to the core", () => {
@@ -204,17 +241,22 @@ describe("the channel from the page to the core", () => {
 
   it("times invoke() from the page beside the peer", async () => {
     const browser = program.browser;
-    const page = await pageFigures(browser);
+    const page = await pageFigures(browser, "page's own");
+    const former = await pageFigures(browser, "ipc://");
     const peer = peerFigures(path.join(program.environment.dataFolder, "talvoris.db"), databaseKey(program));
     const schemeWide = await schemeSteps(browser, ALL_ROWS, [], WIDE_CALLS);
+    const messageWide = await messageSteps(browser, ALL_ROWS, WIDE_CALLS);
     const lines = [
       `page clock step ${page.resolution.toFixed(3)} ms; 1 row: median of 9 batches of ${ONE_ROW_CALLS} calls; wide: median of ${WIDE_CALLS} calls`,
       `${"".padEnd(44)}${"1 row".padStart(12)}${`${ROWS} x 10`.padStart(12)}`,
       `${"invoke() from the page".padEnd(44)}${ms(page.oneRow)}${ms(page.wide)}`,
+      `${"invoke() over ipc:// alone".padEnd(44)}${ms(former.oneRow)}${ms(former.wide)}`,
       `${"peer better-sqlite3-multiple-ciphers".padEnd(44)}${ms(peer.oneRow)}${ms(peer.wide)}`,
       `${"page / peer".padEnd(44)}${`${(page.oneRow / peer.oneRow).toFixed(1)}x`.padStart(12)}${`${(page.wide / peer.wide).toFixed(2)}x`.padStart(12)}`,
       "ipc:// scheme, step by step (wide call):",
       ...Object.keys(schemeWide).map((step) => `${`  ${step}`.padEnd(56)}${ms(schemeWide[step]!)}`),
+      "message channel, step by step (wide call):",
+      ...Object.keys(messageWide).map((step) => `${`  ${step}`.padEnd(56)}${ms(messageWide[step]!)}`),
     ];
     console.log(lines.join("\n"));
   });
