@@ -52,6 +52,9 @@ const median = (values: readonly number[]) => {
   return sorted.length % 2 === 1 ? sorted[middle]! : (sorted[middle - 1]! + sorted[middle]!) / 2;
 };
 
+const medians = (steps: Record<string, number[]>): Steps =>
+  Object.fromEntries(Object.entries(steps).map(([name, values]) => [name, median(values)]));
+
 /** invoke() and its transports as the product builds them, as one script for the page. */
 async function invokeBundle(): Promise<string> {
   const output = await build({
@@ -164,7 +167,7 @@ async function pageFigures(browser: Browser, channel: "page's own" | "ipc://"): 
  * streams it in small pieces), and JSON.parse.
  */
 async function schemeSteps(browser: Browser, sql: string, params: unknown[], calls: number): Promise<Steps> {
-  return await browser.execute(
+  return medians(await browser.execute(
     async (sqlText, sqlParams, rounds, warmUp) => {
       const key = String((window as Window & { __talvoris?: { ipcKey?: unknown } }).__talvoris?.ipcKey);
       const steps: Record<string, number[]> = { head: [], body: [], parse: [] };
@@ -185,19 +188,18 @@ async function schemeSteps(browser: Browser, sql: string, params: unknown[], cal
         steps["body"]!.push(body - head);
         steps["parse"]!.push(parsed - body);
       }
-      const mid = (values: number[]) => values.sort((a, b) => a - b)[values.length >> 1]!;
-      return Object.fromEntries(Object.entries(steps).map(([name, values]) => [name, mid(values)]));
+      return steps;
     },
     sql,
     params,
     calls,
     WARM_UP,
-  );
+  ));
 }
 
 /** The message channel's steps: until WebKit's reply (the core's work included), and JSON.parse. */
 async function messageSteps(browser: Browser, sql: string, calls: number): Promise<Steps> {
-  return await browser.execute(
+  return medians(await browser.execute(
     async (sqlText, rounds, warmUp) => {
       const page = window as Window & {
         __talvoris?: { ipcKey?: unknown };
@@ -216,13 +218,12 @@ async function messageSteps(browser: Browser, sql: string, calls: number): Promi
         steps["reply"]!.push(replied - start);
         steps["parse"]!.push(parsed - replied);
       }
-      const mid = (values: number[]) => values.sort((a, b) => a - b)[values.length >> 1]!;
-      return Object.fromEntries(Object.entries(steps).map(([name, values]) => [name, mid(values)]));
+      return steps;
     },
     sql,
     calls,
     WARM_UP,
-  );
+  ));
 }
 
 const ms = (value: number) => `${value.toFixed(3)} ms`.padStart(12);
