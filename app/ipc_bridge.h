@@ -23,6 +23,10 @@ class IpcBridge {
       : lane_(dispatcher), launch_key_(std::move(launch_key)), view_(std::move(view)) {}
 
   void register_on(WebKitWebContext* context);
+  // The message channel for JSON commands (ipc_message.h), on the view's
+  // user content. Both channels share one lane, so direct commands still
+  // run one after another whichever way they came.
+  void listen_on(WebKitUserContentManager* content);
 
   // The window has closed: calls already taken still run, their answers are
   // dropped.
@@ -32,6 +36,9 @@ class IpcBridge {
  private:
   static void on_request(WebKitURISchemeRequest* request, gpointer self);
   void handle(WebKitURISchemeRequest* request);
+  static gboolean on_message(WebKitUserContentManager* content, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  void handle_message(JSCValue* value, WebKitScriptMessageReply* reply);
 
   CallLane lane_;
   std::string launch_key_;

@@ -7,21 +7,13 @@ namespace talvoris::app {
 namespace {
 
 constexpr std::string_view kIpcPrefix = "ipc://localhost/";
-constexpr std::string_view kRefused = "Volanie odmietnuté.";
-constexpr std::string_view kBadBody = "Telo volania nie je platný JSON.";
 
 IpcResponse plain(int status, std::string_view text) {
   return {status, "text/plain; charset=utf-8", std::string(text)};
 }
 
-bool keys_match(std::string_view given, std::string_view expected) {
-  return given.size() == expected.size() && !expected.empty() &&
-         CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
-}
-
 bool from_app_page(const IpcRequest& request) {
-  std::string page_prefix = std::string(kAppOrigin) + "/";
-  if (!request.page_uri.starts_with(page_prefix)) return false;
+  if (!is_app_page(request.page_uri)) return false;
   auto origin = request.headers.find("origin");
   return origin == request.headers.end() || origin->second == kAppOrigin;
 }
@@ -32,6 +24,15 @@ std::string_view header(const IpcRequest& request, const std::string& name) {
 }
 
 }  // namespace
+
+bool is_app_page(std::string_view page_uri) {
+  return page_uri.starts_with(kAppOrigin) && page_uri.substr(kAppOrigin.size()).starts_with('/');
+}
+
+bool launch_key_matches(std::string_view given, std::string_view launch_key) {
+  return given.size() == launch_key.size() && !launch_key.empty() &&
+         CRYPTO_memcmp(given.data(), launch_key.data(), launch_key.size()) == 0;
+}
 
 std::map<std::string, std::string> ipc_cors_headers() {
   return {
@@ -48,7 +49,7 @@ std::variant<Call, Answered> read_ipc_request(IpcRequest& request, std::string_v
   if (request.method != "POST" || !request.uri.starts_with(kIpcPrefix)) {
     return Answered{plain(405, kRefused)};
   }
-  if (!keys_match(header(request, std::string(kIpcKeyHeader)), launch_key)) {
+  if (!launch_key_matches(header(request, std::string(kIpcKeyHeader)), launch_key)) {
     return Answered{plain(403, kRefused)};
   }
 

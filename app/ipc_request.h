@@ -47,6 +47,14 @@ std::variant<Call, Answered> read_ipc_request(IpcRequest& request, std::string_v
 // envelope; a rejection as plain text; the latter two with a non-2xx status.
 IpcResponse ipc_response(const Outcome& outcome);
 
+// The checks both channels share: a page of app://, and this launch's key
+// (compared in constant time; an empty key never matches).
+bool is_app_page(std::string_view page_uri);
+bool launch_key_matches(std::string_view given, std::string_view launch_key);
+
+inline constexpr std::string_view kRefused = "Volanie odmietnuté.";
+inline constexpr std::string_view kBadBody = "Telo volania nie je platný JSON.";
+
 // Headers every ipc:// answer carries.
 std::map<std::string, std::string> ipc_cors_headers();
 

@@ -61,6 +61,25 @@ void BM_AllThroughStore(benchmark::State& state) {
 }
 BENCHMARK(BM_AllThroughStore)->Unit(benchmark::kMillisecond);
 
+// The same rows written as the answer text the page receives: what JSON
+// encoding adds on the page's side of db_all.
+void BM_AllAsAnswerText(benchmark::State& state) {
+  auto database = store::Database::open(session_table().file, store::testing::counting_key(0));
+  auto rows = database ? database->all(kSelect, {}) : Result<Json>(database.error());
+  if (!rows) {
+    state.SkipWithError(rows.error().message.c_str());
+    return;
+  }
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::string text = to_line_exactly(*rows);
+    size = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_AllAsAnswerText)->Unit(benchmark::kMillisecond);
+
 void BM_StepFloor(benchmark::State& state) {
   sqlite3* connection = nullptr;
   sqlite3_open_v2(session_table().file.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);

@@ -5,6 +5,7 @@ import { mkdir } from "node:fs/promises";
 import path from "node:path";
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser } from "./harness/driver";
+import { messageFromPage } from "./harness/page";
 import { repoRoot } from "./harness/paths";
 import { delay } from "./harness/processes";
 
@@ -37,6 +38,39 @@ describe("frames", () => {
     }
     await mkdir(path.dirname(SCREENSHOT), { recursive: true });
     await browser.saveScreenshot(SCREENSHOT);
+  });
+
+  // Every frame of the page sees WebKit's message handlers; none is given
+  // the launch key, and a frame of another origin cannot read the page's.
+  it.each([
+    ["a frame of the page's own origin", ""],
+    ["a sandboxed frame of no origin", "allow-scripts"],
+  ])("refuses the message channel to %s", async (_, sandbox) => {
+    const id = await browser.execute((flags) => {
+      const frame = document.createElement("iframe");
+      frame.dataset["testid"] = `frame-${flags || "own"}`;
+      if (flags !== "") frame.setAttribute("sandbox", flags);
+      frame.src = URL.createObjectURL(new Blob(["<!doctype html><p>rámec</p>"], { type: "text/html" }));
+      document.body.append(frame);
+      return frame.dataset["testid"];
+    }, sandbox);
+    const frame = await browser.$(`[data-testid=${id}]`);
+    await browser.switchToFrame({ "element-6066-11e4-a52e-4f735466cecf": await frame.elementId });
+    try {
+      expect(await messageFromPage(browser, { command: "instance_primary" })).toEqual({ rejected: "Volanie odmietnuté." });
+      if (sandbox !== "") {
+        const seen = await browser.execute(() => {
+          try {
+            return String((window.parent as Window & { __talvoris?: { ipcKey?: unknown } }).__talvoris?.ipcKey);
+          } catch (error) {
+            return error instanceof Error ? error.name : String(error);
+          }
+        });
+        expect(seen).toBe("SecurityError");
+      }
+    } finally {
+      await browser.switchToParentFrame();
+    }
   });
 
   it.each(["data:text/html,<p id=x>x</p>", "https://example.org/"])("does not load a frame of %s", async (source) => {

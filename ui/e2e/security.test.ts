@@ -2,7 +2,7 @@
 // content-security policy of app:// pages.
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser } from "./harness/driver";
-import { callFromPage, type PageCall } from "./harness/page";
+import { callFromPage, messageFromPage, type KeyChoice, type PageCall } from "./harness/page";
 
 const REFUSED = "Volanie odmietnuté.";
 
@@ -47,6 +47,24 @@ describe("page security", () => {
       status: 403,
       body: REFUSED,
     });
+  });
+
+  // The message channel answers JSON commands; the same callers are refused.
+  const refusedMessages: Array<[string, KeyChoice]> = [
+    ["no key", { kind: "none" }],
+    ["a wrong key", { kind: "given", key: "0123456789abcdef".repeat(4) }],
+    ["a key one character short", { kind: "given", key: "a".repeat(63) }],
+    ["an empty key", { kind: "given", key: "" }],
+  ];
+  it.each(refusedMessages)("refuses a message with %s before the command layer sees it", async (_, key) => {
+    expect(await messageFromPage(browser, { command: "nope", key })).toEqual({ rejected: REFUSED });
+    expect(await messageFromPage(browser, { command: "instance_primary", key })).toEqual({ rejected: REFUSED });
+  });
+
+  it("answers a message with the page's key, and refuses one that is not JSON", async () => {
+    expect(await messageFromPage(browser, { command: "instance_primary" })).toEqual({ resolved: "true" });
+    expect(await messageFromPage(browser, { command: "nope" })).toEqual({ rejected: "Neznámy príkaz: nope" });
+    expect(await messageFromPage(browser, { command: "x", text: "{\"key\":" })).toEqual({ rejected: "Telo volania nie je platný JSON." });
   });
 
   it("runs no script from a string", async () => {

@@ -36,3 +36,32 @@ export async function callFromPage(browser: Browser, call: PageCall): Promise<Pa
     }
   }, request);
 }
+
+export type MessageAnswer = { readonly resolved: string } | { readonly rejected: string };
+
+/**
+ * Posts a call to the shell's message channel from the current frame, as
+ * invoke() does; `text` replaces the whole message.
+ */
+export async function messageFromPage(
+  browser: Browser,
+  call: { readonly command: string; readonly key?: KeyChoice; readonly text?: string },
+): Promise<MessageAnswer> {
+  const request = { key: pageKey, text: null as string | null, ...call };
+  return await browser.execute(async ({ command, key, text }) => {
+    const page = window as Window & {
+      __talvoris?: { ipcKey?: unknown };
+      webkit?: { messageHandlers?: Record<string, { postMessage(message: string): Promise<unknown> }> };
+    };
+    const handler = page.webkit?.messageHandlers?.["talvoris"];
+    if (handler === undefined) return { rejected: "no message channel" };
+    const message: Record<string, unknown> = { command, args: {} };
+    if (key.kind === "page") message["key"] = page.__talvoris?.ipcKey;
+    if (key.kind === "given") message["key"] = key.key;
+    try {
+      return { resolved: String(await handler.postMessage(text ?? JSON.stringify(message))) };
+    } catch (error) {
+      return { rejected: error instanceof Error ? error.message : String(error) };
+    }
+  }, request);
+}

@@ -1,12 +1,20 @@
 // Every call from the page to the core goes through invoke(): it picks the
-// channel (the shell's ipc:// scheme, or talvoris-host in Node tests) and turns
-// a failure into a UserError or a ProgramError.
+// channel (the shell's message channel or its ipc:// scheme, or
+// talvoris-host in Node tests) and turns a failure into a UserError or a
+// ProgramError.
+import { base64ToBytes } from "./base64";
 import { sortFailure } from "./errors";
 
 declare global {
   // Set by the desktop shell before any page script runs; the core accepts
   // no call without this per-launch key.
   var __talvoris: { readonly ipcKey: string } | undefined;
+  // WebKit's script-message handlers; the shell registers one that replies.
+  var webkit: { readonly messageHandlers?: Readonly<Record<string, MessageHandler | undefined>> } | undefined;
+}
+
+interface MessageHandler {
+  postMessage(message: string): Promise<unknown>;
 }
 
 export type CommandArgs = Readonly<Record<string, unknown>>;
@@ -41,6 +49,7 @@ export function asEnvelope(value: unknown): Envelope | null {
 }
 
 const IPC_BASE = "ipc://localhost/";
+const MESSAGE_CHANNEL = "talvoris";
 
 const texts = {
   noKey: "Stránka nemá kľúč na spojenie s jadrom programu.",
@@ -48,6 +57,46 @@ const texts = {
   unreadableAnswer: "Jadro programu odpovedalo v neznámom tvare.",
   emptyRejection: (name: string, status: number) => `Jadro programu odmietlo príkaz ${name} (HTTP ${status}).`,
 };
+
+/**
+ * The desktop shell's message channel: the call as one JSON text, answered
+ * through WebKit's reply to the script message. No request, stream or
+ * second process stands between the page and the core, so a small call
+ * costs a fraction of a fetch. The answer is the result's JSON text, or "b"
+ * and Base64 for raw bytes; a failure rejects with the envelope's JSON or
+ * the core's plain refusal, as an ipc:// answer with a non-2xx status.
+ */
+export function messageTransport(handler: MessageHandler): Transport {
+  return {
+    async call(name, args) {
+      const key = globalThis.__talvoris?.ipcKey;
+      if (typeof key !== "string") return { ok: false, code: null, message: texts.noKey };
+      let answer: unknown;
+      try {
+        answer = await handler.postMessage(JSON.stringify({ key, command: name, args }));
+      } catch (cause) {
+        const refusal = cause instanceof Error ? cause.message : String(cause);
+        return outcomeOf(name, 400, false, refusal);
+      }
+      if (typeof answer !== "string") return { ok: false, code: null, message: texts.unreadableAnswer };
+      if (answer.startsWith("b")) return { ok: true, value: base64ToBytes(answer.slice(1)) };
+      return outcomeOf(name, 200, true, answer);
+    },
+  };
+}
+
+/**
+ * The channel the page has: the shell's message channel where WebKit offers
+ * it, else ipc://. Raw bodies always take ipc://, since a script message
+ * carries text only.
+ */
+export function desktopTransport(): Transport {
+  const handler = globalThis.webkit?.messageHandlers?.[MESSAGE_CHANNEL];
+  const ipc = ipcTransport();
+  if (handler === undefined) return ipc;
+  const messages = messageTransport(handler);
+  return { call: (name, args, raw) => (raw === undefined ? messages.call(name, args) : ipc.call(name, args, raw)) };
+}
 
 /** The desktop shell's channel: a POST to ipc://localhost/<name> carrying the per-launch key. */
 export function ipcTransport(fetchFn: typeof fetch = (input, init) => fetch(input, init)): Transport {
@@ -99,7 +148,7 @@ function parseOrNull(text: string): unknown {
   }
 }
 
-let current: Transport = ipcTransport();
+let current: Transport = desktopTransport();
 
 /** Replaces the channel used by invoke(); returns the previous one. */
 export function setTransport(transport: Transport): Transport {

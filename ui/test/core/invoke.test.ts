@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ProgramError, UserError } from "../../src/core/errors";
-import { invoke, invokeRaw, invokeThrough, ipcTransport, setTransport, type Transport } from "../../src/core/invoke";
+import { desktopTransport, invoke, invokeRaw, invokeThrough, ipcTransport, messageTransport, setTransport, type Transport } from "../../src/core/invoke";
 
 const KEY = "launch-key-7f3a";
 
@@ -87,6 +87,65 @@ describe("raw bodies", () => {
     } finally {
       setTransport(previous);
     }
+  });
+});
+
+describe("message transport", () => {
+  const replying = (settle: () => Promise<unknown>) => ({ postMessage: vi.fn<(message: string) => Promise<unknown>>(settle) });
+
+  it("posts one JSON text with the key, the command and its args", async () => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    const handler = replying(async () => '[{"id":"a","meno":"Žofia"}]');
+    const args = { sql: "SELECT id, meno FROM clients WHERE id = ?", params: ["a"] };
+    await expect(invokeThrough(messageTransport(handler), "db_all", args)).resolves.toEqual([{ id: "a", meno: "Žofia" }]);
+    expect(JSON.parse(handler.postMessage.mock.calls[0]![0])).toEqual({ key: KEY, command: "db_all", args });
+  });
+
+  const settled: Array<[string, () => Promise<unknown>, unknown]> = [
+    ["raw bytes as b + Base64", async () => "b/wBB", new Uint8Array([0xff, 0x00, 0x41])],
+    ["null", async () => "null", null],
+    ["a text", async () => '"bod"', "bod"],
+  ];
+  it.each(settled)("resolves with %s", async (_, settle, value) => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    await expect(invokeThrough(messageTransport(replying(settle)), "x")).resolves.toEqual(value);
+  });
+
+  const failed: Array<[string, () => Promise<unknown>, typeof UserError | typeof ProgramError, string, string]> = [
+    ["an envelope", async () => Promise.reject(new Error(envelope("locked", "Záznamy sú zamknuté."))), UserError, "locked", "Záznamy sú zamknuté."],
+    ["a plain refusal", async () => Promise.reject(new Error("Volanie odmietnuté.")), ProgramError, "other", "Volanie odmietnuté."],
+    ["an answer that is no text", async () => 42, ProgramError, "other", "Jadro programu odpovedalo v neznámom tvare."],
+    ["text that is no JSON", async () => "{", ProgramError, "other", "Jadro programu odpovedalo v neznámom tvare."],
+  ];
+  it.each(failed)("sorts %s as invoke() does", async (_, settle, kind, code, message) => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    const failure = await invokeThrough(messageTransport(replying(settle)), "x").catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(kind);
+    expect(failure).toMatchObject({ code, message });
+  });
+
+  it("leaves raw bodies to ipc://, which carries bytes", async () => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    const handler = replying(async () => "true");
+    const fetchFn = answering(200, '" Dobrý deň."');
+    vi.stubGlobal("webkit", { messageHandlers: { talvoris: handler } });
+    vi.stubGlobal("fetch", fetchFn);
+    const previous = setTransport(desktopTransport());
+    try {
+      await expect(invoke("instance_primary")).resolves.toBe(true);
+      await expect(invokeRaw("dictation_transcribe", Uint8Array.from([1, 2]), { "x-sample-rate": "16000" })).resolves.toBe(" Dobrý deň.");
+      expect(handler.postMessage).toHaveBeenCalledTimes(1);
+      expect(fetchFn.mock.calls.map(([url]) => url)).toEqual(["ipc://localhost/dictation_transcribe"]);
+    } finally {
+      setTransport(previous);
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("posts nothing without a key", async () => {
+    const handler = replying(async () => "true");
+    await expect(invokeThrough(messageTransport(handler), "instance_primary")).rejects.toBeInstanceOf(ProgramError);
+    expect(handler.postMessage).not.toHaveBeenCalled();
   });
 });
 
