@@ -138,10 +138,11 @@ export class Practice implements PracticeScope {
    * Reads the settings again, for when they were written around this object
    * (restore, synchronisation); inside a transaction pass its scope.
    */
+  // Everything is read through `db`: inside a transaction, the shared connection would wait for it to end.
   async reload(db: Connection = this.db): Promise<Settings> {
     this.record = await readSettings(db);
     this.roleList = practiceRoles(this.mode, this.record.disciplines, this.record.profession);
-    await this.privacy.load();
+    await this.privacy.load(db);
     return { ...this.record };
   }
 
