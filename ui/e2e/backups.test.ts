@@ -89,7 +89,10 @@ describe("a backup made in the window and restored from the words on another com
 
     it("has the client and the note back", async () => {
       await browser.keys(["Alt", "2"]);
-      await expect.poll(() => browser.$$("[data-testid=client-row]").map((row) => row.getText())).toEqual([expect.stringContaining("Nováková")]);
+      // The restored interface preferences bring the recent clients along, so the client is listed there too.
+      await expect
+        .poll(() => browser.$$("[data-testid=all-clients] [data-testid=client-row]").map((row) => row.getText()))
+        .toEqual([expect.stringContaining("Nováková")]);
       await testid(browser, "client-row").click();
       await testid(browser, "tab-notes").click();
       await testid(browser, "note-row").click();

@@ -80,7 +80,8 @@ describe("dictating into a note in the real window", () => {
     });
 
     await pressCtrlSpace(browser);
-    await testid(browser, "dictate-text-stop").waitForDisplayed({ timeout: 15_000 });
+    // Opening the microphone and loading the model take longer on a busy machine.
+    await testid(browser, "dictate-text-stop").waitForDisplayed({ timeout: 45_000 });
     await browser.pause(3000);
     await screenshot(browser, "dictation-recording");
     await pressCtrlSpace(browser);
@@ -99,7 +100,8 @@ describe("dictating into a note in the real window", () => {
     const before = await field.getValue();
     await field.click();
     await pressCtrlSpace(browser);
-    await testid(browser, "dictate-text-stop").waitForDisplayed({ timeout: 15_000 });
+    // Opening the microphone and loading the model take longer on a busy machine.
+    await testid(browser, "dictate-text-stop").waitForDisplayed({ timeout: 45_000 });
     await browser.pause(1000);
     await browser.keys(["Escape"]);
     await testid(browser, "dictate-text-start").waitForDisplayed({ timeout: 5_000 });

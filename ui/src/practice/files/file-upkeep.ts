@@ -95,10 +95,15 @@ export class FileUpkeep {
     return (await this.shrinkable()).length;
   }
 
-  /** At start: the file store's garbage collection, then moving legacy attachments. */
+  /**
+   * After unlock: the file store's garbage collection, then moving legacy
+   * attachments. The user may already be adding files, so chunks too young
+   * to belong to a finished import are spared: a collection that took every
+   * unlisted chunk would delete those of an import still being written.
+   */
   async upkeep(): Promise<void> {
     if (this.scope.inspection !== null) return;
-    await this.store.gc(true);
+    await this.store.gc(false);
     await this.migrateLegacy();
   }
 
