@@ -4,7 +4,7 @@
 import { displayName } from "../clients/guardian-input";
 import type { ClientRow } from "../clients/client-row";
 import { FieldError } from "../errors";
-import { plainText } from "../notes/note-document";
+import { noteDocument, plainText, type NoteDocument } from "../notes/note-document";
 import type { OpenedNote, NoteVersion } from "../notes/note-rows";
 import { slovakDate } from "./record-dates";
 import type { RecordsScope } from "./records-scope";
@@ -37,6 +37,8 @@ export interface ExtractSelection {
 
 export interface ExtractNote extends OpenedNote {
   readonly history: NoteVersion[];
+  /** The parts of a note written along an outline, for printing each under its label. */
+  readonly document: NoteDocument | null;
 }
 
 export interface Extract {
@@ -61,7 +63,7 @@ export async function makeExtract(scope: RecordsScope, clientId: string, selecti
     if (note === null || note.client_id !== clientId) throw new FieldError("noteIds", extractTexts.otherClient);
     // What is handed over is the readable text, each filled part under its label.
     const history = selection.versions === true ? await scope.notes.versions(id) : [];
-    notes.push({ ...note, text: plainText(note.text), history: history.map((version) => ({ ...version, text: plainText(version.text) })) });
+    notes.push({ ...note, text: plainText(note.text), document: noteDocument(note.text), history: history.map((version) => ({ ...version, text: plainText(version.text) })) });
   }
   const joint = notes.filter((note) => note.joint_id !== null).length;
   if (joint > 0 && selection.jointReviewed !== true) throw new FieldError("jointReviewed", extractTexts.joint);
