@@ -41,7 +41,23 @@ export const extractPdfTexts = {
     `Predchádzajúce znenie ${version} (${saved} – ${replaced}${reason === "" ? "" : `, dôvod opravy: ${reason}`})`,
   emptyVersion: "(prázdne znenie)",
   signature: "podpis",
+  what: {
+    private: (genitive: string) => `výpis z dokumentácie ${genitive} (údaje o zdraví)`,
+    school: (genitive: string) => `výpis z dokumentácie ${genitive}`,
+    coaching: (genitive: string) => `výpis zo záznamov ${genitive}`,
+  },
+  hint: (dative: string) => `${dative} pošlite výpis radšej šifrovaným odkazom (tlačidlo vyššie) alebo ho vytlačte.`,
 };
+
+/** How the extract is offered for saving: "vypis-" + last name without diacritics + "-" + today + ".pdf". */
+export function extractExport(extract: Extract, words: Vocabulary, wording: Wording, today: string) {
+  const lastName = extract.client.last_name.normalize("NFD").replace(/\p{M}/gu, "");
+  return {
+    name: `vypis-${lastName}-${today}.pdf`,
+    what: extractPdfTexts.what[wording](words.one.gen),
+    hint: extractPdfTexts.hint(capitalised(words.one.dat)),
+  };
+}
 
 export interface ExtractPdfInput {
   readonly extract: Extract;
