@@ -2,6 +2,7 @@
 // calendar and never from what the notes say, as tables that the CSV (and
 // later the spreadsheet and the printed form) are written from.
 import { csvFile, csvLine } from "../exports/csv";
+import { xlsx } from "../exports/xlsx/xlsx";
 import type { PracticeScope } from "../scope";
 import type { NamedAppointment } from "./appointments";
 import { addDays, daysInMonth } from "./wall-time";
@@ -165,6 +166,16 @@ const decimal = (value: string | number) => (typeof value === "number" ? String(
 export function statementCsv(statement: WorkStatement): string {
   const line = (cells: readonly (string | number)[]) => csvLine(cells.map(decimal));
   return csvFile([statement.tables.map((table) => line([table.name]) + line(table.header) + table.rows.map(line).join("")).join("\r\n")]);
+}
+
+/** One sheet per table, its header as the bold first row. */
+export function statementXlsx(statement: WorkStatement, modified: Date): Uint8Array {
+  return xlsx(statement.tables.map((table) => ({ name: table.name, rows: [table.header, ...table.rows] })), modified);
+}
+
+/** What the saved statement holds, for the warning before it leaves the program. */
+export function statementContents(names: boolean): string {
+  return names ? "mená klientov s počtom sedení a odpracovaným časom" : "počty sedení a odpracovaný čas (bez mien klientov)";
 }
 
 /** The range of appointment starts a period covers, both days inclusive. */

@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { statementXlsx, type WorkStatement } from "../../../src/practice/calendar/work-statement";
 import { columnName, sheetNames, xlsx, type XlsxSheet } from "../../../src/practice/exports/xlsx/xlsx";
 
 interface ReadCell {
@@ -22,9 +23,9 @@ let folder = "";
 beforeAll(async () => (folder = await mkdtemp(path.join(tmpdir(), "talvoris-xlsx-"))));
 afterAll(() => rm(folder, { recursive: true, force: true }));
 
-async function readBack(sheets: readonly XlsxSheet[], modified = new Date(2026, 11, 13, 9, 30, 14)): Promise<ReadBook> {
+async function readBack(sheets: readonly XlsxSheet[] | Uint8Array): Promise<ReadBook> {
   const file = path.join(folder, `${crypto.randomUUID()}.xlsx`);
-  await writeFile(file, xlsx(sheets, modified));
+  await writeFile(file, sheets instanceof Uint8Array ? sheets : xlsx(sheets, new Date(2026, 11, 13, 9, 30, 14)));
   const script = path.join(import.meta.dirname, "read_xlsx.py");
   const { stdout } = await promisify(execFile)("/usr/bin/python3", [script, file]);
   return JSON.parse(stdout) as ReadBook;
@@ -83,6 +84,30 @@ describe("XLSX", () => {
       "Hárok",
       "Prehľad sedení podľa kliento 2",
     ]);
+  });
+
+  it("gives the work statement one sheet per table", async () => {
+    const statement: WorkStatement = {
+      from: "2026-03-01",
+      to: "2026-03-31",
+      sessions: 3,
+      minutes: 190,
+      noShows: 0,
+      cancelled: 0,
+      fileName: "pracovny-vykaz-2026-03-01-2026-03-31",
+      tables: [
+        { name: "Súhrn", header: ["Pracovný výkaz", "2026-03-01 – 2026-03-31"], rows: [["Odpracovaný čas (hod.)", 3.17]] },
+        { name: "Podľa klienta", header: ["Klient", "Sedenia"], rows: [["Nová Jana", 2]] },
+      ],
+    };
+    const book = await readBack(statementXlsx(statement, new Date(2026, 2, 31, 18, 0, 0)));
+    expect(book.sheets.map((sheet) => [sheet.name, Object.keys(sheet.cells)])).toEqual([
+      ["Súhrn", ["A1", "B1", "A2", "B2"]],
+      ["Podľa klienta", ["A1", "B1", "A2", "B2"]],
+    ]);
+    expect(book.sheets[0]!.cells["B2"]).toEqual({ value: 3.17, type: "n", bold: false });
+    expect(book.sheets[1]!.cells["A1"]).toEqual({ value: "Klient", type: "s", bold: true });
+    expect(book.times).toEqual(["2026-03-31T18:00:00"]);
   });
 
   it.each([
