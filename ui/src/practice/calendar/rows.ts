@@ -5,6 +5,18 @@ export type AppointmentStatus = "planned" | "done" | "cancelled" | "no_show";
 
 export const STATUSES: readonly AppointmentStatus[] = ["planned", "done", "cancelled", "no_show"];
 
+export const STATUS_LABELS: Readonly<Record<AppointmentStatus, string>> = {
+  planned: "naplánované",
+  done: "prebehlo",
+  cancelled: "zrušené",
+  no_show: "neprišiel",
+};
+
+/** The status as shown; a child who did not come "neprišlo". */
+export function statusLabel(status: AppointmentStatus, neuter: boolean): string {
+  return status === "no_show" && neuter ? "neprišlo" : STATUS_LABELS[status];
+}
+
 export interface AppointmentRow {
   readonly id: string;
   readonly client_id: string;

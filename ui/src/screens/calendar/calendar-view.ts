@@ -2,7 +2,7 @@
 // to load, the title, the hours of the grid and where an appointment sits.
 import { initials } from "../../app/client-view";
 import type { NamedAppointment } from "../../practice/calendar/appointments";
-import { BLOCK_KINDS, type AppointmentStatus, type BlockRow } from "../../practice/calendar/rows";
+import { BLOCK_KINDS, type BlockRow } from "../../practice/calendar/rows";
 import { addDays, addMinutes, dayOf, daysInMonth, minuteOfDay, mondayOf, slovakDate, timeOf } from "../../practice/calendar/wall-time";
 import type { WorkWeek } from "../../practice/calendar/work-settings";
 
@@ -15,12 +15,7 @@ export const isView = (value: string): value is CalendarView => value === "day" 
 const MONTHS = ["január", "február", "marec", "apríl", "máj", "jún", "júl", "august", "september", "október", "november", "december"];
 export const WEEKDAY_NAMES = ["pondelok", "utorok", "streda", "štvrtok", "piatok", "sobota", "nedeľa"];
 
-export const STATUS_LABELS: Readonly<Record<AppointmentStatus, string>> = {
-  planned: "naplánované",
-  done: "prebehlo",
-  cancelled: "zrušené",
-  no_show: "neprišiel",
-};
+export { STATUS_LABELS } from "../../practice/calendar/rows";
 
 /** The days the view shows around `day`: one, a week from Monday, or six weeks covering the month. */
 export function viewDays(view: CalendarView, day: string): string[] {
