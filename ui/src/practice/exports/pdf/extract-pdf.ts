@@ -3,11 +3,11 @@
 // wording each correction replaced.
 import { counted } from "../../../core/plural";
 import { displayName } from "../../clients/guardian-input";
-import type { NoteDocument } from "../../notes/note-document";
 import type { Extract, ExtractNote } from "../../records/extract";
 import { slovakDate } from "../../records/record-dates";
 import { capitalised, type Vocabulary } from "../../vocabulary";
 import { PdfWriter, type PdfFonts } from "./pdf-writer";
+import { sessionGenitive, writeNoteText } from "./note-pages";
 import { practiceLines, type Practitioner, type Wording } from "./practice-lines";
 
 export const extractPdfTexts = {
@@ -36,7 +36,6 @@ export const extractPdfTexts = {
   scope: "Rozsah",
   records: ["záznam", "záznamy", "záznamov"] as const,
   joint: (sessionGenitive: string) => `Spoločný zápis z párového ${sessionGenitive}`,
-  more: "Ďalšie poznámky",
   earlier: (version: number, saved: string, replaced: string, reason: string) =>
     `Predchádzajúce znenie ${version} (${saved} – ${replaced}${reason === "" ? "" : `, dôvod opravy: ${reason}`})`,
   emptyVersion: "(prázdne znenie)",
@@ -96,27 +95,12 @@ function scope(notes: readonly ExtractNote[]): string {
 
 function writeNote(pdf: PdfWriter, note: ExtractNote, words: Vocabulary): void {
   pdf.rule().heading(`${words.kindTitles[note.kind]} · ${slovakDate(note.date)}`, 12);
-  if (note.joint_id !== null) pdf.paragraph([{ text: extractPdfTexts.joint(sessionGenitive(words)), italic: true }], { size: 9.5 });
-  if (note.document === null) pdf.paragraph(note.text);
-  else writeParts(pdf, note.document);
+  if (note.joint_id !== null) pdf.paragraph([{ text: extractPdfTexts.joint(sessionGenitive(words.session)), italic: true }], { size: 9.5 });
+  writeNoteText(pdf, note.text, note.document);
   for (const version of note.history) {
     const saved = slovakDate(version.saved_at.slice(0, 10));
     const replaced = slovakDate(version.replaced_at.slice(0, 10));
     pdf.paragraph(extractPdfTexts.earlier(version.version, saved, replaced, version.reason.trim()), { size: 9.5, bold: true, grey: 0.35 });
     pdf.paragraph(version.text.trim() === "" ? extractPdfTexts.emptyVersion : version.text, { grey: 0.25 });
   }
-}
-
-function writeParts(pdf: PdfWriter, document: NoteDocument): void {
-  for (const part of document.fields) {
-    if (part.value.trim() === "") continue;
-    pdf.paragraph(part.label, { size: 9.5, bold: true, after: 0 }).paragraph(part.value);
-  }
-  if (document.text.trim() === "") return;
-  pdf.paragraph(extractPdfTexts.more, { size: 9.5, bold: true, after: 0 }).paragraph(document.text);
-}
-
-// "sedenia", "stretnutia": the session noun in the genitive.
-function sessionGenitive(words: Vocabulary): string {
-  return `${words.session.slice(0, -1)}a`;
 }

@@ -48,7 +48,7 @@ const CONTENT_BOTTOM = PAGE.height - PAGE.bottom;
 export class PdfWriter {
   private readonly pages: string[][] = [];
   /** Distance from the top edge of the page to where the next thing goes. */
-  private cursor = PAGE.top;
+  private cursor: number = PAGE.top;
 
   constructor(
     private readonly fonts: PdfFonts,

@@ -1,0 +1,172 @@
+// A client's whole documentation as a PDF, for the leave package: the
+// client's data and guardians, every appointment, and every note with its
+// corrections, so the practice can hand its records over readable.
+import { kindLabel } from "../../calendar/kinds";
+import { statusLabel, type AppointmentRow } from "../../calendar/rows";
+import type { ClientRow } from "../../clients/client-row";
+import { displayName } from "../../clients/guardian-input";
+import type { GuardianRow } from "../../clients/guardians";
+import { noteDocument, plainText } from "../../notes/note-document";
+import type { NoteRow, NoteVersion } from "../../notes/note-rows";
+import type { Mode } from "../../professions";
+import { slovakDate } from "../../records/record-dates";
+import type { Vocabulary } from "../../vocabulary";
+import { sessionGenitive, writeNoteText } from "./note-pages";
+import { PdfWriter, type PdfFonts } from "./pdf-writer";
+import { practiceLines, type Practitioner, type Wording } from "./practice-lines";
+
+export const clientPdfTexts = {
+  title: (name: string) => `Dokumentácia – ${name}`,
+  footer: {
+    private: "Dôverné – obsahuje údaje o zdraví (zák. 242/2025 Z. z.)",
+    school: "Dôverné – dokumentácia o poskytovaní odbornej starostlivosti",
+    coaching: "Dôverné",
+  },
+  heading: (genitive: string) => `Dokumentácia ${genitive}`,
+  data: (genitive: string) => `Údaje ${genitive}`,
+  name: "Meno",
+  born: "Dátum narodenia",
+  address: "Trvalý pobyt",
+  phone: "Telefón",
+  email: "E-mail",
+  guardian: "Zákonný zástupca",
+  guardianEnded: (date: string) => `Zákonný zástupca (do ${date})`,
+  conflict: "konflikt záujmov",
+  partner: "Partner",
+  cooperation: "Spolupráca",
+  since: (date: string) => `od ${date}`,
+  closedOn: (date: string) => `ukončená ${date}`,
+  closingReason: "Dôvod ukončenia",
+  lastSession: (session: string) => `Posledné ${session}`,
+  retainUntil: "Uchovávať do",
+  noPeriod: "bez lehoty",
+  appointments: (count: number) => `Termíny (${count})`,
+  notes: (count: number) => `Záznamy (${count})`,
+  finished: "uzavretý",
+  unfinished: "nedokončený",
+  joint: (sessionGenitive: string) => `spoločný zápis z párového ${sessionGenitive}`,
+  changed: (date: string) => `posledná zmena ${date}`,
+  emptyNote: "(prázdny záznam)",
+  history: (count: number) => `História opráv (${count})`,
+  version: (version: number, from: string, to: string, reason: string) =>
+    `Znenie ${version} · platilo od ${from} do ${to}${reason === "" ? "" : ` · dôvod opravy: ${reason}`}`,
+  made: (date: string) =>
+    `Vyhotovené ${date} programom Talvoris (balík na odchod). Dokument obsahuje údaje o zdraví – uchovávajte ho zabezpečene.`,
+};
+
+export interface ClientNote {
+  readonly row: NoteRow;
+  /** The stored text: free text or a note along an outline. */
+  readonly text: string;
+  readonly versions: readonly NoteVersion[];
+}
+
+export interface ClientDocumentation {
+  readonly client: ClientRow;
+  /** Acting and ended guardians. */
+  readonly guardians: readonly GuardianRow[];
+  readonly partner: string | null;
+  /** The retention end and why; `until` null without a period. */
+  readonly retention: { readonly until: string | null; readonly reason: string };
+  readonly appointments: readonly AppointmentRow[];
+  readonly notes: readonly ClientNote[];
+}
+
+export interface ClientPdfInput {
+  readonly documentation: ClientDocumentation;
+  readonly words: Vocabulary;
+  readonly wording: Wording;
+  readonly mode: Mode;
+  readonly practitioner: Practitioner;
+  readonly created: Date;
+  readonly today: string;
+}
+
+export function clientPdf(fonts: PdfFonts, input: ClientPdfInput): Uint8Array {
+  const { documentation, words } = input;
+  const { client } = documentation;
+  const name = displayName(client);
+  const pdf = new PdfWriter(fonts, { title: clientPdfTexts.title(name), footer: clientPdfTexts.footer[input.wording], created: input.created });
+  pdf.heading(clientPdfTexts.heading(words.one.gen), 18).paragraph(name, { size: 18, bold: true, after: 6 });
+  for (const line of practiceLines(input.practitioner)) pdf.paragraph(line, { size: 9, grey: 0.4, after: 0 });
+  writeData(pdf, documentation, words);
+  writeAppointments(pdf, documentation.appointments, words, input.mode);
+  pdf.heading(clientPdfTexts.notes(documentation.notes.length), 14);
+  for (const note of documentation.notes) writeNote(pdf, note, words);
+  pdf.space(18).paragraph(clientPdfTexts.made(slovakDate(input.today)), { size: 9, grey: 0.35 });
+  return pdf.finish();
+}
+
+/** Last and first name without diacritics, other signs as "-", at most 60, and the end of the id. */
+export function clientFileName(client: Pick<ClientRow, "id" | "first_name" | "last_name">): string {
+  const plain = `${client.last_name} ${client.first_name}`.trim().normalize("NFD").replace(/\p{M}/gu, "");
+  const name = plain.replace(/[^A-Za-z0-9]/g, "-").slice(0, 60) || "klient";
+  return `${name}-${client.id.slice(-6)}.pdf`;
+}
+
+function writeData(pdf: PdfWriter, documentation: ClientDocumentation, words: Vocabulary): void {
+  const { client, retention } = documentation;
+  const texts = clientPdfTexts;
+  pdf.heading(texts.data(words.one.gen), 14);
+  pdf.row(texts.name, displayName(client));
+  const optional: [string, string | null][] = [
+    [texts.born, client.birth_date === null ? null : slovakDate(client.birth_date)],
+    [texts.address, client.address],
+    [texts.phone, client.phone],
+    [texts.email, client.email],
+  ];
+  for (const [label, value] of optional) if (value !== null && value.trim() !== "") pdf.row(label, value);
+  for (const guardian of documentation.guardians) {
+    const label = guardian.ended_on === null ? texts.guardian : texts.guardianEnded(slovakDate(guardian.ended_on));
+    const parts = [displayName(guardian), guardian.relation, guardian.phone ?? "", guardian.email ?? "", guardian.conflict === 1 ? texts.conflict : ""];
+    pdf.row(label, parts.filter((part) => part.trim() !== "").join(", "));
+  }
+  if (documentation.guardians.length === 0 && client.guardian_name.trim() !== "") {
+    pdf.row(texts.guardian, [client.guardian_name, client.guardian_relation, client.guardian_phone ?? "", client.guardian_email ?? ""].filter((part) => part.trim() !== "").join(", "));
+  }
+  if (documentation.partner !== null) pdf.row(texts.partner, documentation.partner);
+  const since = texts.since(slovakDate(client.created_at.slice(0, 10)));
+  pdf.row(texts.cooperation, client.closed_at === null ? since : `${since}, ${texts.closedOn(slovakDate(client.closed_at.slice(0, 10)))}`);
+  if (client.closing_reason.trim() !== "") pdf.row(texts.closingReason, client.closing_reason);
+  if (client.last_contact !== null) pdf.row(texts.lastSession(words.session), slovakDate(client.last_contact));
+  pdf.row(texts.retainUntil, retention.until === null ? texts.noPeriod : `${slovakDate(retention.until)} (${retention.reason})`);
+}
+
+function writeAppointments(pdf: PdfWriter, appointments: readonly AppointmentRow[], words: Vocabulary, mode: Mode): void {
+  pdf.heading(clientPdfTexts.appointments(appointments.length), 14);
+  for (const appointment of appointments) {
+    const parts = [
+      `${slovakDate(appointment.start.slice(0, 10))} ${appointment.start.slice(11, 16)}`,
+      `${appointment.minutes} min`,
+      kindLabel(mode, appointment.kind),
+      statusLabel(appointment.status, words.neuter),
+      appointment.place,
+      appointment.memo,
+    ];
+    pdf.paragraph(parts.filter((part) => part.trim() !== "").join(" · "), { after: 1 });
+  }
+}
+
+function writeNote(pdf: PdfWriter, note: ClientNote, words: Vocabulary): void {
+  const { row } = note;
+  const texts = clientPdfTexts;
+  pdf.rule().heading(`${words.kindTitles[row.kind]} · ${slovakDate(row.date)}`, 12);
+  const document = noteDocument(note.text);
+  const facts = [
+    document?.templateName ?? "",
+    row.finished === 1 ? texts.finished : texts.unfinished,
+    row.joint_id === null ? "" : texts.joint(sessionGenitive(words.session)),
+    texts.changed(slovakDate(row.updated_at.slice(0, 10))),
+  ];
+  pdf.paragraph(facts.filter((fact) => fact !== "").join(" · "), { size: 9, grey: 0.4 });
+  if (plainText(note.text).trim() === "") pdf.paragraph(texts.emptyNote, { grey: 0.4 });
+  else writeNoteText(pdf, note.text, document);
+  if (note.versions.length === 0) return;
+  pdf.paragraph(texts.history(note.versions.length), { size: 9.5, bold: true, after: 1 });
+  for (const version of note.versions) {
+    const from = slovakDate(version.saved_at.slice(0, 10));
+    const to = slovakDate(version.replaced_at.slice(0, 10));
+    pdf.paragraph(texts.version(version.version, from, to, version.reason.trim()), { size: 9, grey: 0.35, after: 0 });
+    pdf.paragraph(plainText(version.text).trim() === "" ? texts.emptyNote : plainText(version.text), { grey: 0.25 });
+  }
+}
