@@ -2,6 +2,7 @@
 // for the text, the fonts and the info dictionary.
 import { afterEach, describe, expect, it } from "vitest";
 import QRCode from "qrcode";
+import { documentPdf } from "../../../src/practice/exports/pdf/document-pdf";
 import { PdfObjects, UNFINISHED_OBJECT } from "../../../src/practice/exports/pdf/pdf-objects";
 import { pdfDate, pdfString } from "../../../src/practice/exports/pdf/pdf-strings";
 import { PdfWriter } from "../../../src/practice/exports/pdf/pdf-writer";
@@ -176,3 +177,35 @@ function withoutWindowsUnicode(bytes: Uint8Array): Uint8Array {
   for (let index = 0; index < view.getUint16(cmap + 2); index++) view.setUint16(cmap + 4 + index * 8, 0);
   return bytes;
 }
+
+describe("documents", () => {
+  it("writes headings, paragraphs with bold and italic runs, list items and the signer", async () => {
+    const pdf = documentPdf(await testFonts(), {
+      title: "Potvrdenie o návšteve",
+      footer: "Dôverné",
+      practitioner: { title_before: "Mgr.", first_name: "Eva", last_name: "Nová", title_after: "PhD.", profession: "psychológ", licence_no: "", address: "", ico: "" },
+      blocks: [
+        { kind: "heading", level: 1, text: "Potvrdenie o návšteve" },
+        { kind: "paragraph", runs: [{ text: "Potvrdzujem, že " }, { text: "Ján Ďurčanský", bold: true }, { text: " bol u mňa " }, { text: "dnes", italic: true }, { text: "." }] },
+        { kind: "heading", level: 2, text: "Odporúčania" },
+        { kind: "item", runs: [{ text: "ľúbostný, ôsmy" }] },
+      ],
+      signer: "Mgr. Eva Nová, PhD.",
+      created,
+    });
+    const report = await inspectPdf(pdf);
+    expect(report.check).toContain("No syntax or stream encoding errors found");
+    const lines = report.text.split("\n").map((line) => line.trim()).filter((line) => line !== "");
+    expect(lines.slice(0, 8)).toEqual([
+      "Mgr. Eva Nová, PhD.",
+      "psychológ",
+      "Potvrdenie o návšteve",
+      "Potvrdzujem, že Ján Ďurčanský bol u mňa dnes.",
+      "Odporúčania",
+      "• ľúbostný, ôsmy",
+      "______________________________",
+      "Mgr. Eva Nová, PhD.",
+    ]);
+    expect(lines[8]).toMatch(/^Dôverné\s+strana 1 z 1$/);
+  });
+});
