@@ -3,6 +3,7 @@
 // exist, so pages and fonts can point at each other; a number left without a
 // body is a fault of the writer, not a file to hand out.
 import { zlibSync } from "fflate";
+import { joinBytes } from "../../../core/bytes";
 import { ProgramError } from "../../../core/errors";
 
 export const UNFINISHED_OBJECT = "Nedokončený objekt PDF.";
@@ -33,7 +34,7 @@ export class PdfObjects {
   addStream(data: Uint8Array, entries = ""): number {
     const packed = zlibSync(data, { level: 6 });
     const head = ascii(`<< /Length ${packed.length} /Filter /FlateDecode${entries === "" ? "" : ` ${entries}`} >>\nstream\n`);
-    return this.add(concat([head, packed, ascii("\nendstream")]));
+    return this.add(joinBytes([head, packed, ascii("\nendstream")]));
   }
 
   /** The whole file: header, objects, cross-reference table, trailer. */
@@ -43,7 +44,7 @@ export class PdfObjects {
     let at = HEADER.length;
     this.bodies.forEach((body, index) => {
       if (body === null) throw new ProgramError("pdf", UNFINISHED_OBJECT);
-      const object = concat([ascii(`${index + 1} 0 obj\n`), body, ascii("\nendobj\n")]);
+      const object = joinBytes([ascii(`${index + 1} 0 obj\n`), body, ascii("\nendobj\n")]);
       offsets.push(at);
       parts.push(object);
       at += object.length;
@@ -54,7 +55,7 @@ export class PdfObjects {
     parts.push(
       ascii(`xref\n0 ${size}\n0000000000 65535 f \n${entries}trailer\n<< /Size ${size} /Root ${catalog} 0 R /Info ${info} 0 R >>\nstartxref\n${at}\n%%EOF\n`),
     );
-    return concat(parts);
+    return joinBytes(parts);
   }
 }
 
@@ -63,14 +64,4 @@ export function ascii(text: string): Uint8Array {
   const bytes = new Uint8Array(text.length);
   for (let index = 0; index < text.length; index++) bytes[index] = text.charCodeAt(index);
   return bytes;
-}
-
-export function concat(parts: readonly Uint8Array[]): Uint8Array {
-  const whole = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-  let at = 0;
-  for (const part of parts) {
-    whole.set(part, at);
-    at += part.length;
-  }
-  return whole;
 }
