@@ -1,9 +1,14 @@
 // An inspection in the real window: started from the official records,
 // every screen is read-only (a note cannot be changed), and only the
 // records password ends it.
+import { execFile } from "node:child_process";
+import { readFile } from "node:fs/promises";
+import path from "node:path";
+import { promisify } from "node:util";
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
 import { addClient, openOnlyNote, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
+import { saveThroughDialog } from "./harness/save-dialog";
 
 const PASSWORD = "jesenné ráno 2026";
 const READ_ONLY = "Program je v režime pre kontrolu – len na čítanie. Zmeny urobíte po ukončení režimu (Prehľad › Ukončiť režim pre kontrolu).";
@@ -47,6 +52,18 @@ describe("an inspection in the real window", () => {
     expect(await testid(browser, "extract-document").getText()).toContain("Obsah sedenia:\nRozhovor o napätí v práci.");
     await testid(browser, "extract-document").scrollIntoView();
     await screenshot(browser, "records-extract");
+
+    // Saved as a PDF through the warning; poppler reads the Slovak text back.
+    await testid(browser, "extract-pdf").click();
+    await waitForScreen(browser, "dialog");
+    await testid(browser, "dialog-ok").click();
+    const saved = path.join(program.environment.variables["HOME"]!, "vypis.pdf");
+    await saveThroughDialog(program.environment, saved);
+    await expect.poll(() => readFile(saved).then(() => true, () => false), { timeout: 15_000 }).toBe(true);
+    const { stdout } = await promisify(execFile)("pdftotext", ["-enc", "UTF-8", saved, "-"]);
+    expect(stdout).toContain("Jana Nováková");
+    expect(stdout).toContain("Rozhovor o napätí v práci.");
+    expect(stdout).toContain("strana 1 z 1");
 
     await testid(browser, "menu-overview").click();
     await testid(browser, "open-records").click();
