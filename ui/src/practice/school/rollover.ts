@@ -191,7 +191,7 @@ export async function undoRollover(scope: PracticeScope): Promise<number> {
       if (!stillHolds(change, pupil)) changedSince.push(`${pupil.last_name} ${pupil.first_name}`.trim());
       else present.push({ change, pupil });
     }
-    if (changedSince.length > 0) throw new FieldError("school_rollover", rolloverTexts.changedSince(scope.words.many.nom, changedSince));
+    if (changedSince.length > 0) throw new FieldError("school_rollover", rolloverTexts.changedSince(scope.words.many.nom, changedSince.sort(collator.compare)));
     for (const { change } of present) {
       if (change.closed) {
         await tx.run("UPDATE clients SET status = 'active', closed_at = NULL, closing_reason = '' WHERE id = ?", [change.id]);
