@@ -102,6 +102,12 @@ export function consentLine(id: ConsentId, consent: Consent | undefined): string
   return `${spec.short}: ${consent.value === "yes" ? "áno" : "nie"} (${details.join(", ")})`;
 }
 
+/** The pupil's consents as stored. */
+export async function schoolConsents(scope: PracticeScope, clientId: string): Promise<Consents> {
+  const [row] = await scope.db.all<{ school_consents: string }>("SELECT school_consents FROM clients WHERE id = ?", [clientId]);
+  return normaliseConsents(row?.school_consents ?? "");
+}
+
 export async function saveSchoolConsents(scope: PracticeScope, clientId: string, consents: unknown, informedOn: string | null): Promise<void> {
   scope.requireEditable();
   if (informedOn !== null && (!isDate(informedOn) || informedOn > scope.today())) throw new FieldError("informed_on", consentTexts.informedOn);

@@ -6,7 +6,7 @@ import type { Finding } from "../completeness/findings";
 import type { PracticeScope } from "../scope";
 import { displayName } from "../clients/guardian-input";
 import { printedBook, bookPrintLog, type BookEntry, type PrintedBook } from "./book-print";
-import { saveSchoolConsents } from "./consents";
+import { saveSchoolConsents, schoolConsents, type Consents } from "./consents";
 import { groupGaps } from "./group-gaps";
 import { Groups, type GroupDetail } from "./groups";
 import { pupilList, pupilListTexts, type ListedPupil } from "./pupil-list";
@@ -67,6 +67,10 @@ export class SchoolRecords {
   }
 
   // --- consents
+
+  schoolConsents(clientId: string): Promise<Consents> {
+    return schoolConsents(this.scope, clientId);
+  }
 
   saveSchoolConsents(clientId: string, consents: unknown, informedOn: string | null): Promise<void> {
     return saveSchoolConsents(this.scope, clientId, consents, informedOn);
