@@ -23,6 +23,37 @@ function sealedOld(row: Row): { sealed: string; key_gen: number } | null {
   return { sealed: old["sealed"], key_gen: old["key_gen"] };
 }
 
+/**
+ * The rows of an owner table without key and sealed value, each with its
+ * detail opened; a row locked by an old generation carries its sealed value
+ * as stored and an empty detail.
+ */
+async function ownerRows(
+  practice: Practice,
+  table: "groups" | "school_requests",
+  order: string,
+  lockedDetail: unknown,
+  openDetail: (id: string) => Promise<unknown>,
+): Promise<Row[]> {
+  const rows = await practice.db.all<Row>(`SELECT * FROM ${table} ORDER BY ${order}`);
+  const exported: Row[] = [];
+  for (const row of rows) {
+    const id = row["id"] as string;
+    const plain = withoutColumns(row, ["key_wrapped", "sealed"]);
+    if (await isLocked(practice.db, table, id)) exported.push({ ...plain, detail: lockedDetail, sealed_old: { sealed: row["sealed"], key_gen: row["key_gen"] } });
+    else exported.push({ ...plain, detail: await openDetail(id) });
+  }
+  return exported;
+}
+
+/** A restored owner's new key and its detail sealed under it, or the locked value it came with. */
+async function newOwnerSeal(practice: Practice, row: Row, id: string, record: string, detail: string) {
+  const key = await practice.vault.newClientKey(id);
+  const old = sealedOld(row);
+  const sealed = old?.sealed ?? (await practice.vault.seal(id, key, "note", record, detail));
+  return { key_wrapped: key, sealed, key_gen: old?.key_gen ?? 0 };
+}
+
 export const schoolsSection: DataSection = {
   name: "schools",
   async exportData({ practice }) {
@@ -46,18 +77,8 @@ export const schoolsSection: DataSection = {
 export const groupsSection: DataSection = {
   name: "groups",
   async exportData({ practice }) {
-    const rows = await practice.db.all<Row>("SELECT * FROM groups ORDER BY created_at, id");
-    const groups = [];
-    for (const row of rows) {
-      const id = row["id"] as string;
-      const plain = withoutColumns(row, ["key_wrapped", "sealed"]);
-      const meetings = await openedMeetings(practice, id);
-      if (await isLocked(practice.db, "groups", id)) {
-        groups.push({ ...plain, detail: EMPTY_DETAIL, sealed_old: { sealed: row["sealed"], key_gen: row["key_gen"] }, meetings });
-      } else {
-        groups.push({ ...plain, detail: await practice.schoolRecords.groupActivities.groupDetail(id), meetings });
-      }
-    }
+    const groups = await ownerRows(practice, "groups", "created_at, id", EMPTY_DETAIL, (id) => practice.schoolRecords.groupActivities.groupDetail(id));
+    for (const group of groups) group["meetings"] = await openedMeetings(practice, group["id"] as string);
     return { groups };
   },
   async importData({ practice, tx, document }) {
@@ -65,16 +86,12 @@ export const groupsSection: DataSection = {
     for (const row of rowsOf(document["groups"])) {
       const id = row["id"];
       if (typeof id !== "string") continue;
-      const key = await practice.vault.newClientKey(id);
-      const old = sealedOld(row);
-      const sealed = old?.sealed ?? (await practice.vault.seal(id, key, "note", GROUP_DETAIL_RECORD, JSON.stringify(detailOf(JSON.stringify(row["detail"] ?? {})))));
-      await insertRows(tx, "groups", [row], {
-        override: () => ({ key_wrapped: key, sealed, key_gen: old?.key_gen ?? 0, school_id: known(schools, row["school_id"]) }),
-      });
+      const sealing = await newOwnerSeal(practice, row, id, GROUP_DETAIL_RECORD, JSON.stringify(detailOf(JSON.stringify(row["detail"] ?? {}))));
+      await insertRows(tx, "groups", [row], { override: () => ({ ...sealing, school_id: known(schools, row["school_id"]) }) });
       for (const meeting of rowsOf(row["meetings"])) {
         if (typeof meeting["id"] !== "string") continue;
         const text = typeof meeting["text"] === "string" ? meeting["text"] : "";
-        const sealedMeeting = await practice.vault.seal(id, key, "note", meetingRecord(meeting["id"]), text);
+        const sealedMeeting = await practice.vault.seal(id, sealing.key_wrapped, "note", meetingRecord(meeting["id"]), text);
         await insertRows(tx, "group_meetings", [meeting], { override: () => ({ group_id: id, sealed: sealedMeeting, key_gen: 0 }) });
       }
     }
@@ -102,18 +119,8 @@ async function openedMeetings(practice: Practice, groupId: string): Promise<Row[
 export const schoolRequestsSection: DataSection = {
   name: "school_requests",
   async exportData({ practice }) {
-    const rows = await practice.db.all<Row>("SELECT * FROM school_requests ORDER BY number");
-    const requests = [];
-    for (const row of rows) {
-      const id = row["id"] as string;
-      const plain = withoutColumns(row, ["key_wrapped", "sealed"]);
-      if (await isLocked(practice.db, "school_requests", id)) {
-        requests.push({ ...plain, detail: { goal: "", procedure: "", other_care: "" }, sealed_old: { sealed: row["sealed"], key_gen: row["key_gen"] } });
-      } else {
-        requests.push({ ...plain, detail: await practice.schoolRecords.requests.requestDetail(id) });
-      }
-    }
-    return { school_requests: requests };
+    const locked = { goal: "", procedure: "", other_care: "" };
+    return { school_requests: await ownerRows(practice, "school_requests", "number", locked, (id) => practice.schoolRecords.requests.requestDetail(id)) };
   },
   async importData({ practice, tx, document }) {
     const schools = await ids(tx, "schools");
@@ -123,14 +130,10 @@ export const schoolRequestsSection: DataSection = {
     for (const row of rowsOf(document["school_requests"])) {
       const id = row["id"];
       if (typeof id !== "string") continue;
-      const key = await practice.vault.newClientKey(id);
-      const old = sealedOld(row);
-      const sealed = old?.sealed ?? (await practice.vault.seal(id, key, "note", REQUEST_RECORD, JSON.stringify(requestDetailOf(JSON.stringify(row["detail"] ?? {})))));
+      const sealing = await newOwnerSeal(practice, row, id, REQUEST_RECORD, JSON.stringify(requestDetailOf(JSON.stringify(row["detail"] ?? {}))));
       await insertRows(tx, "school_requests", [row], {
         override: () => ({
-          key_wrapped: key,
-          sealed,
-          key_gen: old?.key_gen ?? 0,
+          ...sealing,
           school_id: known(schools, row["school_id"]),
           client_id: known(clients, row["client_id"]),
           group_id: known(groups, row["group_id"]),
