@@ -13,7 +13,7 @@ import { pupilList, pupilListTexts, type ListedPupil } from "./pupil-list";
 import { finalReport, monthlyReport, type MonthlyReport } from "./reports";
 import { Requests } from "./requests";
 import { applyRollover, lastRollover, markRolloverOffered, rolloverDue, rolloverPlan, undoRollover, type LastRollover, type RolloverChoice } from "./rollover";
-import { deleteSchool, saveSchool, schools, type SchoolInput, type SchoolRow } from "./schools";
+import { deleteSchool, requireUnused, saveSchool, schools, type SchoolInput, type SchoolRow } from "./schools";
 import type { SchoolYear } from "./school-year";
 import { deletePlanItem, savePlanItem, setPlanDone, workPlan, type PlanItemInput } from "./work-plan";
 
@@ -36,6 +36,11 @@ export class SchoolRecords {
 
   saveSchool(input: SchoolInput): Promise<string> {
     return saveSchool(this.scope, input);
+  }
+
+  /** Fails with the reason when the school cannot be deleted, before a deletion is queued. */
+  requireDeletable(id: string): Promise<void> {
+    return requireUnused(this.scope.db, id);
   }
 
   deleteSchool(id: string): Promise<void> {

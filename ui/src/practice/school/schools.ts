@@ -66,15 +66,20 @@ export async function saveSchool(scope: PracticeScope, input: SchoolInput): Prom
   return id;
 }
 
+/** Refuses a school that pupils, groups or requests refer to: its name is all they keep of it. */
+export async function requireUnused(db: Connection, id: string): Promise<void> {
+  const [used] = await db.all(
+    `SELECT 1 WHERE EXISTS (SELECT 1 FROM clients WHERE school_id = ?1) OR EXISTS (SELECT 1 FROM groups WHERE school_id = ?1)
+      OR EXISTS (SELECT 1 FROM school_requests WHERE school_id = ?1)`,
+    [id],
+  );
+  if (used !== undefined) throw new FieldError("id", schoolTexts.inUse);
+}
+
 export async function deleteSchool(scope: PracticeScope, id: string): Promise<void> {
   scope.requireEditable();
   await transaction(scope.db, async (tx) => {
-    const [used] = await tx.all(
-      `SELECT 1 WHERE EXISTS (SELECT 1 FROM clients WHERE school_id = ?1) OR EXISTS (SELECT 1 FROM groups WHERE school_id = ?1)
-        OR EXISTS (SELECT 1 FROM school_requests WHERE school_id = ?1)`,
-      [id],
-    );
-    if (used !== undefined) throw new FieldError("id", schoolTexts.inUse);
+    await requireUnused(tx, id);
     const deleted = await tx.run("DELETE FROM schools WHERE id = ?", [id]);
     if (deleted === 0) throw new FieldError("id", schoolTexts.missing);
   });
