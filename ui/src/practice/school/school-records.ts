@@ -4,11 +4,13 @@
 import type { Connection } from "../connection";
 import type { Finding } from "../completeness/findings";
 import type { PracticeScope } from "../scope";
+import { sealedTexts } from "../sealed";
 import { displayName } from "../clients/guardian-input";
 import { printedBook, bookPrintLog, type BookEntry, type PrintedBook } from "./book-print";
 import { saveSchoolConsents, schoolConsents, type Consents } from "./consents";
 import { groupGaps } from "./group-gaps";
-import { Groups, type GroupDetail } from "./groups";
+import { EMPTY_DETAIL, Groups, type GroupDetail, type ListedGroup } from "./groups";
+import { isLocked } from "./seal-records";
 import { pupilList, pupilListTexts, type ListedPupil } from "./pupil-list";
 import { finalReport, monthlyReport, type MonthlyReport } from "./reports";
 import { Requests } from "./requests";
@@ -99,6 +101,16 @@ export class SchoolRecords {
     return deletePlanItem(this.scope, id);
   }
 
+  /** Every group with its opened detail, for the table; a group locked by an old key generation shows an empty one. */
+  async groupsWithDetail(): Promise<(ListedGroup & { detail: GroupDetail })[]> {
+    const listed = [];
+    for (const group of await this.groupActivities.groups()) {
+      const locked = await isLocked(this.scope.db, "groups", group.id);
+      listed.push({ ...group, detail: locked ? EMPTY_DETAIL : await this.groupActivities.groupDetail(group.id) });
+    }
+    return listed;
+  }
+
   // --- group gaps
 
   /** What the group's standard outputs still lack; null for a group that does not exist. */
@@ -167,7 +179,8 @@ export class SchoolRecords {
   async bookEntries(year: SchoolYear | null, schoolId: string | null): Promise<BookEntry[]> {
     const entries: BookEntry[] = [];
     for (const request of await this.requests.requestBook(year, schoolId)) {
-      const detail = await this.requests.requestDetail(request.id);
+      const locked = await isLocked(this.scope.db, "school_requests", request.id);
+      const detail = locked ? { goal: sealedTexts.oldKey, procedure: "", other_care: "" } : await this.requests.requestDetail(request.id);
       entries.push({ ...request, detail, pupil: await this.pupilLine(request.client_id) });
     }
     return entries;
