@@ -5,6 +5,8 @@ import { describe, expect, it } from "vitest";
 import { hostMissing } from "../../host";
 import { exportAll, importAll } from "../../../src/practice/data-document/document";
 import { Practice } from "../../../src/practice/practice";
+import { schoolYearOf } from "../../../src/practice/school/school-year";
+import { sealedTexts } from "../../../src/practice/sealed";
 import { PASSWORD, practiceHosts, SettableClock } from "../practice-host";
 import { pupil, schoolPractices } from "./school-host";
 
@@ -69,6 +71,10 @@ describe.skipIf(hostMissing)("school records in the data document", () => {
   it("carries a group locked by an old key generation, and the old password opens it after the restore", async () => {
     const { practice, group, meeting } = await filled();
     await practice.startOver("celkom nové heslo 7", crypto.getRandomValues(new Uint8Array(16)));
+    // The tables and the printed book go on showing what is locked instead of failing.
+    expect((await practice.schoolRecords.groupsWithDetail()).map((row) => row.detail.goal)).toEqual([""]);
+    const book = await practice.schoolRecords.printableBook(schoolYearOf("2026-09-03"), null);
+    expect(book.rows.map((row) => row.goal)).toEqual([sealedTexts.oldKey, sealedTexts.oldKey]);
     const document = await exportAll(practice, { fileChunks: false });
     const [exported] = document["groups"] as { detail: unknown; sealed_old?: { key_gen: number }; meetings: unknown[] }[];
     expect(exported).toMatchObject({ detail: { goal: "" }, sealed_old: { key_gen: 1 }, meetings: [] });
