@@ -25,7 +25,11 @@ async function addPupil(browser: Browser, firstName: string, lastName: string, s
   await expect.poll(() => testid(browser, "screen-title").getText()).toBe(`Žiaci › ${firstName} ${lastName}`);
 }
 
-const classRow = (browser: Browser, name: string) => testid(browser, `class-${name}`);
+/** The pupils listed in a class of the school's table, or null when the class is not there. */
+async function classPupils(browser: Browser, name: string): Promise<string | null> {
+  const row = testid(browser, `class-${name}`);
+  return (await row.isExisting()) ? row.$("td").getText() : null;
+}
 
 describe("school records in the real window", () => {
   let program: RunningProgram;
@@ -56,26 +60,25 @@ describe("school records in the real window", () => {
     await addPupil(browser, "Jana", "Nová", school!.id, "8.A");
     await addPupil(browser, "Peter", "Malý", school!.id, "8.A");
     await openSettings(browser, "schools");
-    await expect.poll(() => classRow(browser, "8.A").getText()).toBe("8.A Malý Peter, Nová Jana");
+    await expect.poll(() => classPupils(browser, "8.A")).toBe("Malý Peter, Nová Jana");
     await screenshot(browser, "school-schools");
   });
 
   it("runs the rollover: the preview, then both pupils in 9.A", async () => {
     await testid(browser, "rollover-preview").click();
     await waitForScreen(browser, "rollover-plan");
-    const rows = await browser.$$("[data-testid=rollover-row]").map((row) => row.getText());
-    expect(rows).toHaveLength(2);
-    for (const [row, name] of [[rows[0], "Malý Peter"], [rows[1], "Nová Jana"]] as const) {
-      expect(row).toContain(name);
-      expect(row).toMatch(/8\.A\s+9\.A$/);
-    }
+    const rows = await browser.$$("[data-testid=rollover-row]").map((row) => row.$$("td").map((cell) => cell.getText()));
+    expect(rows.map((cells) => cells.slice(1))).toEqual([
+      ["Malý Peter", "ZŠ Hlavná", "8.A", "9.A"],
+      ["Nová Jana", "ZŠ Hlavná", "8.A", "9.A"],
+    ]);
     await testid(browser, "rollover-plan").scrollIntoView();
     await screenshot(browser, "school-rollover-preview");
 
     await testid(browser, "rollover-apply").click();
     await expect.poll(() => testid(browser, "rollover-done").getText()).toBe("Posunutých: 2, odišli: 0.");
-    await expect.poll(() => classRow(browser, "9.A").getText()).toBe("9.A Malý Peter, Nová Jana");
-    expect(await classRow(browser, "8.A").isExisting()).toBe(false);
+    await expect.poll(() => classPupils(browser, "9.A")).toBe("Malý Peter, Nová Jana");
+    expect(await classPupils(browser, "8.A")).toBeNull();
     await testid(browser, "rollover").scrollIntoView();
     await screenshot(browser, "school-rollover-applied");
   });
@@ -83,8 +86,8 @@ describe("school records in the real window", () => {
   it("undoes the rollover: both pupils back in 8.A", async () => {
     await testid(browser, "rollover-undo").click();
     await expect.poll(() => testid(browser, "rollover-done").getText()).toBe("Posun tried je vrátený (2).");
-    await expect.poll(() => classRow(browser, "8.A").getText()).toBe("8.A Malý Peter, Nová Jana");
-    expect(await classRow(browser, "9.A").isExisting()).toBe(false);
+    await expect.poll(() => classPupils(browser, "8.A")).toBe("Malý Peter, Nová Jana");
+    expect(await classPupils(browser, "9.A")).toBeNull();
     expect(await testid(browser, "rollover-undo").isExisting()).toBe(false);
     const journal = await pageCall<{ action: string }[]>(browser, "db_all", {
       sql: "SELECT action FROM journal WHERE action LIKE 'school.rollover%' ORDER BY id",
