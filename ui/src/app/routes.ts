@@ -59,6 +59,9 @@ export const BUILT_SCREENS: ReadonlySet<RouteName> = new Set<RouteName>([
   "tasks",
   "library",
   "invoices",
+  "groups",
+  "group",
+  "book",
 ]);
 
 const CLIENTS: Route = { name: "clients" };

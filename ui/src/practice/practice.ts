@@ -45,6 +45,7 @@ import { Privacy } from "./records/privacy";
 import { Retentions } from "./records/retention";
 import { Register } from "./register/register";
 import type { SettingKey } from "./settings/defaults";
+import { SchoolRecords } from "./school/school-records";
 
 export const practiceTexts = {
   featureFixed: "Táto funkcia sa v tejto kartotéke nedá prepnúť.",
@@ -81,6 +82,7 @@ export class Practice implements PracticeScope {
   readonly education: Education;
   readonly duties: Duties;
   readonly money: Money;
+  readonly schoolRecords: SchoolRecords;
   private readonly generations: GenerationContext;
   private record: Settings = { ...SETTINGS_DEFAULTS };
   private roleList: readonly Role[] = [];
@@ -117,6 +119,8 @@ export class Practice implements PracticeScope {
     this.money = new Money(this);
     this.calendar.documentOffer = (id) => this.money.documents.offersDocument(id);
     this.completeness.sources.push(() => this.money.documents.missingDocuments());
+    this.schoolRecords = new SchoolRecords(this);
+    this.completeness.sources.push((db) => this.schoolRecords.groupFindings(db));
   }
 
   /** Brings the database to the current schema and reads the settings. */

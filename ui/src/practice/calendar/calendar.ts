@@ -69,7 +69,7 @@ export class Calendar {
   }
 
   kindLabel(code: string): string {
-    return kindLabel(this.scope.mode, code);
+    return kindLabel(this.scope.mode, this.scope.roles, code);
   }
 
   /** The statement of a period, both days inclusive. */

@@ -1,5 +1,6 @@
 // The kinds of appointment each mode offers, with their labels.
-import type { Mode } from "../professions";
+import type { Mode, Role } from "../professions";
+import { activityKinds, activityLabel } from "../school/kinds";
 
 export interface AppointmentKind {
   readonly code: string;
@@ -14,27 +15,14 @@ const PRIVATE: readonly AppointmentKind[] = [
   { code: "online", label: "online" },
 ];
 
-const SCHOOL: readonly AppointmentKind[] = [
-  { code: "intake", label: "Úvod do odbornej starostlivosti (vstupný rozhovor)" },
-  { code: "consultation", label: "Konzultácia – žiak" },
-  { code: "parent", label: "Konzultácia – zákonný zástupca" },
-  { code: "teacher", label: "Konzultácia – pedagogický / odborný zamestnanec" },
-  { code: "ivp", label: "Metodická konzultácia – IVP" },
-  { code: "conciliar", label: "Konziliárna konzultácia / stretnutie (ŠPT, MDT)" },
-  { code: "diagnostics", label: "Orientačná diagnostika" },
-  { code: "depistage", label: "Depistáž (individuálna)" },
-  { code: "counselling", label: "Poradenstvo / intervencia" },
-  { code: "reeducation", label: "Reedukácia" },
-  { code: "logopedic", label: "Logopedická intervencia" },
-  { code: "crisis", label: "Krízová intervencia" },
-];
-
-export function appointmentKinds(mode: Mode): readonly AppointmentKind[] {
-  return mode === "private" ? PRIVATE : SCHOOL;
+/** The school modes offer the individual activity kinds of the practice's roles. */
+export function appointmentKinds(mode: Mode, roles: readonly Role[]): readonly AppointmentKind[] {
+  return mode === "private" ? PRIVATE : activityKinds(roles);
 }
 
-/** The kind's label, its code when it has none. */
-export function kindLabel(mode: Mode, code: string): string {
-  const label = appointmentKinds(mode).find((kind) => kind.code === code)?.label ?? "";
+/** The kind's label: its code when it has none, the school modes' "other activity" for a kind they do not know. */
+export function kindLabel(mode: Mode, roles: readonly Role[], code: string): string {
+  if (mode !== "private") return activityLabel(roles, code);
+  const label = PRIVATE.find((kind) => kind.code === code)?.label ?? "";
   return label === "" ? code : label;
 }

@@ -3,6 +3,7 @@
 // wrapped keys is ever used again.
 import { insertRows, rowsOf, withoutColumns } from "../data-document/rows";
 import type { DataSection } from "../data-document/section";
+import { normaliseConsents, storedConsents } from "../school/consents";
 
 export const clientsSection: DataSection = {
   name: "clients",
@@ -20,7 +21,7 @@ export const clientsSection: DataSection = {
         school_id: null,
         reminders: row["reminders"] ?? 0,
         reminder_lang: row["reminder_lang"] === "en" ? "en" : "sk",
-        school_consents: schoolConsents(row["school_consents"]),
+        school_consents: storedConsents(normaliseConsents(row["school_consents"])),
       }),
     });
     const present = new Set(clients.map((row) => row["id"] as string));
@@ -41,18 +42,3 @@ export const guardiansSection: DataSection = {
     await insertRows(tx, "guardians", rowsOf(document["guardians"]));
   },
 };
-
-// A JSON object as text, or empty: anything else would break every later read of the consents.
-function schoolConsents(value: unknown): string {
-  const parsed = typeof value === "string" ? parseOrNull(value) : value;
-  if (typeof parsed !== "object" || parsed === null || Array.isArray(parsed)) return "";
-  return typeof value === "string" ? value : JSON.stringify(parsed);
-}
-
-function parseOrNull(text: string): unknown {
-  try {
-    return JSON.parse(text);
-  } catch {
-    return null;
-  }
-}

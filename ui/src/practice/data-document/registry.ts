@@ -12,6 +12,7 @@ import { INVOICES_SECTION, MONEY_SECTION } from "../money/data-section";
 import { noteClosingsSection, notesSection, noteVersionsSection } from "../notes/data-section";
 import { templatesSection } from "../outlines/data-section";
 import { educationSection, extractsSection, informationSection, privacyDocumentsSection, registerSection } from "../records/data-section";
+import { schoolRequestsSection, schoolsSection, groupsSection, workPlanSection } from "../school/data-section";
 import { settingsSection } from "../settings/data-section";
 import { restoreRecordSection } from "./restore-record";
 import type { DataSection } from "./section";
@@ -30,6 +31,10 @@ export const DATA_SECTIONS: readonly DataSection[] = [
   INVOICES_SECTION,
   journalSection,
   templatesSection,
+  schoolsSection,
+  groupsSection,
+  schoolRequestsSection,
+  workPlanSection,
   agendaSection,
   attachmentsSection,
   careSection,

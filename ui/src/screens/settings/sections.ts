@@ -30,9 +30,11 @@ import PasswordSection from "./security/PasswordSection.svelte";
 import RecoverySection from "./security/RecoverySection.svelte";
 import StrictSection from "./security/StrictSection.svelte";
 import TrustedSection from "./security/TrustedSection.svelte";
+import SchoolsSection from "../school/SchoolsSection.svelte";
 
 const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = {
   practice: { catalog: CatalogSection },
+  schools: { schools: SchoolsSection },
   care: {
     notetemplates: OutlinesSection,
     dictation: DictationSection,

@@ -171,11 +171,14 @@ describe.skipIf(hostMissing)("the practice data document", () => {
     expect(await target.db.all("SELECT count(*) AS n FROM clients")).toEqual([{ n: 2 }]);
   });
 
+  // School consents are normalised as when they are saved: an entry of no known consent is dropped.
+  const CONSENTS_WITH_UNKNOWN = '{"photo":true,"report":{"value":"yes","by":"guardian","to":"CPP"}}';
+
   it("gives clients of an older document the defaults of what it lacks, and adopts the document's mode", async () => {
     const { document } = await exported();
     const older = ["reminders", "sms_reminders", "prefs", "paused_on", "online_ref"];
     const clients = (document.clients as Record<string, unknown>[]).map((row, index) => {
-      const copy: Record<string, unknown> = { ...row, reminder_lang: index === 0 ? "de" : "en", school_consents: index === 0 ? "nie je JSON" : '{"photo":true}' };
+      const copy: Record<string, unknown> = { ...row, reminder_lang: index === 0 ? "de" : "en", school_consents: index === 0 ? "nie je JSON" : CONSENTS_WITH_UNKNOWN };
       for (const column of older) delete copy[column];
       return copy;
     });
@@ -184,7 +187,7 @@ describe.skipIf(hostMissing)("the practice data document", () => {
     const restored = await target.db.all("SELECT reminders, sms_reminders, prefs, reminder_lang, school_consents FROM clients ORDER BY created_at, id");
     expect(restored).toEqual([
       { reminders: 0, sms_reminders: 0, prefs: "", reminder_lang: "sk", school_consents: "" },
-      { reminders: 0, sms_reminders: 0, prefs: "", reminder_lang: "en", school_consents: '{"photo":true}' },
+      { reminders: 0, sms_reminders: 0, prefs: "", reminder_lang: "en", school_consents: '{"report":{"value":"yes","on":null,"by":"guardian","to":"CPP"}}' },
     ]);
     expect(target.mode).toBe("cpp");
   });
