@@ -1,4 +1,5 @@
-// An inspection in the real window: started from the official records,
+// An inspection in the real window, after the official records of a client
+// (retention, an extract, the activity report): started from the records,
 // every screen is read-only (a note cannot be changed), and only the
 // records password ends it.
 import { beforeAll, describe, expect, inject, it } from "vitest";
@@ -47,6 +48,16 @@ describe("an inspection in the real window", () => {
     expect(await testid(browser, "extract-document").getText()).toContain("Obsah sedenia:\nRozhovor o napätí v práci.");
     await testid(browser, "extract-document").scrollIntoView();
     await screenshot(browser, "records-extract");
+
+    // The activity report of the same client, shown as it will be printed.
+    await testid(browser, "report-open").click();
+    await waitForScreen(browser, "report-sheet");
+    const report = await testid(browser, "report-sheet").getText();
+    expect(report).toContain("Správa o poskytnutej psychologickej činnosti");
+    expect(report).toContain("Jana Nováková");
+    expect(report).toContain("žiadne sedenie");
+    await testid(browser, "report-sheet").scrollIntoView();
+    await screenshot(browser, "records-activity-report");
 
     await testid(browser, "menu-overview").click();
     await testid(browser, "open-records").click();
