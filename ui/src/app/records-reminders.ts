@@ -13,23 +13,27 @@ export const recordsReminderTexts = {
 };
 
 /** The duty alerts and the reports due, told once a day; the duties only while their reminders are on. */
-export const remindDuties: UpkeepStep = async (practice, notify) => {
+export const remindDuties: UpkeepStep = async (practice, site) => {
   const today = practice.today();
   if (practice.current.duties_notified === today) return;
   const duties = practice.current.duties_remind ? (await practice.duties.duties()).alerts : [];
   const reports = (await practiceReminders(practice)).map((reminder) => reminder.text);
-  await practice.writeSettings({ duties_notified: today });
-  for (const text of [...duties, ...reports]) notify(text, "info");
+  await site.uncounted(() => practice.writeSettings({ duties_notified: today }));
+  for (const text of [...duties, ...reports]) site.notify(text, "info");
 };
 
 /** Restricted clients reaching a new stage of their period; names stay out of the notice. */
-export const remindRetention: UpkeepStep = async (practice, notify) => {
-  const due = await practice.privacy.due();
+export const remindRetention: UpkeepStep = async (practice, site) => {
+  // Storing which stage was told is the program's own record.
+  let due: Awaited<ReturnType<typeof practice.privacy.due>> = [];
+  await site.uncounted(async () => {
+    due = await practice.privacy.due();
+  });
   const stages: DueStage[] = ["ended", "30", "90"];
   for (const stage of stages) {
     const count = due.filter((entry) => entry.stage === stage).length;
     if (count === 0) continue;
     const clients = `${count} ${pluralForm(count, [practice.words.one.loc, practice.words.many.loc, practice.words.many.loc])}`;
-    notify(stage === "ended" ? recordsReminderTexts.ended(clients) : recordsReminderTexts.ending(clients, stage), stage === "ended" ? "warn" : "info");
+    site.notify(stage === "ended" ? recordsReminderTexts.ended(clients) : recordsReminderTexts.ending(clients, stage), stage === "ended" ? "warn" : "info");
   }
 };

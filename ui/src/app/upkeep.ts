@@ -26,10 +26,15 @@ import type { NoticeLevel } from "./notices.svelte";
 import { remindDuties, remindRetention } from "./records-reminders";
 import { testRestore } from "../practice/backup/restore-test";
 
-/** Tells the user something a step found; a failure is thrown instead. */
-export type UpkeepNotify = (text: string, level?: NoticeLevel) => void;
+/** What a step may use of the controller. */
+export interface UpkeepSite {
+  /** Tells the user something the step found; a failure is thrown instead. */
+  notify(text: string, level?: NoticeLevel): void;
+  /** Runs a write of the program's own records, which alone is no reason for another backup. */
+  uncounted(write: () => Promise<void>): Promise<void>;
+}
 
-export type UpkeepStep = (practice: Practice, notify: UpkeepNotify) => Promise<void>;
+export type UpkeepStep = (practice: Practice, site: UpkeepSite) => Promise<void>;
 
 /** The archive a backup wrote. */
 export interface WrittenArchive {

@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import type { RestoreTester } from "../../src/app/backup-routine";
 import { eraseClient } from "../../src/app/client-erasure";
 import { remindDuties, remindRetention } from "../../src/app/records-reminders";
-import type { UpkeepNotify } from "../../src/app/upkeep";
+import type { UpkeepSite } from "../../src/app/upkeep";
 import { hostMissing } from "../host";
 import { controllerRigs, setUp, type ControllerRig } from "./controller-host";
 
@@ -87,16 +87,16 @@ describe.skipIf(hostMissing)("records reminders of the background cycle", () => 
     const practice = r.controller.requirePractice();
     await practice.saveSettings({ insurance_until: "2026-12-20", ico: "12345678" });
     const told: string[] = [];
-    const notify: UpkeepNotify = (text) => told.push(text);
-    await remindDuties(practice, notify);
-    await remindDuties(practice, notify);
+    const site: UpkeepSite = { notify: (text) => told.push(text), uncounted: (write) => write() };
+    await remindDuties(practice, site);
+    await remindDuties(practice, site);
     expect(told).toEqual([
       "Poistenie zodpovednosti končí 20. 12. 2026 (o 7 dní).",
       "Pripravte sa na príjem elektronických faktúr – 31. 12. 2026 (o 18 dní).",
     ]);
     r.clock.advanceMinutes(24 * 60);
     await practice.saveSettings({ duties_remind: false });
-    await remindDuties(practice, notify);
+    await remindDuties(practice, site);
     expect(told.slice(2)).toEqual(["Pripravte sa na príjem elektronických faktúr – 31. 12. 2026 (o 17 dní)."]);
   });
 
@@ -108,11 +108,11 @@ describe.skipIf(hostMissing)("records reminders of the background cycle", () => 
     await practice.clients.touchContact(client.id, "2017-01-20");
     await practice.privacy.requestErasure(client.id, null);
     const told: string[] = [];
-    const notify: UpkeepNotify = (text) => told.push(text);
-    await remindRetention(practice, notify);
-    await remindRetention(practice, notify);
+    const site: UpkeepSite = { notify: (text) => told.push(text), uncounted: (write) => write() };
+    await remindRetention(practice, site);
+    await remindRetention(practice, site);
     r.clock.advanceMinutes(60 * 24 * 40);
-    await remindRetention(practice, notify);
+    await remindRetention(practice, site);
     expect(told).toEqual([
       "Obmedzené spracúvanie: pri 1 klientovi končí lehota uchovávania do 90 dní (Záznamy a povinnosti › Lehoty uchovávania).",
       "Obmedzené spracúvanie: pri 1 klientovi skončila lehota uchovávania – dokumentáciu teraz zlikvidujte (Záznamy a povinnosti › Lehoty uchovávania).",
