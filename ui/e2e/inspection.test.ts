@@ -4,7 +4,7 @@
 // records password ends it.
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
-import { addClient, openOnlyNote, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
+import { addClient, openOnlyNote, openSettings, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
 
 const PASSWORD = "jesenné ráno 2026";
 const READ_ONLY = "Program je v režime pre kontrolu – len na čítanie. Zmeny urobíte po ukončení režimu (Prehľad › Ukončiť režim pre kontrolu).";
@@ -73,7 +73,20 @@ describe("an inspection in the real window", () => {
     await screenshot(browser, "records-retention");
   });
 
+  it("keeps the duties in the settings", async () => {
+    await openSettings(browser, "duties");
+    await waitForScreen(browser, "section-chamber");
+    await testid(browser, "chamber-amount").setValue("90");
+    await testid(browser, "chamber-save").click();
+    await expect.poll(() => testid(browser, "section-chamber").getText()).toContain("Uložené.");
+    expect(await testid(browser, "section-readiness").getText()).toMatch(/na doplnenie$/m);
+    await screenshot(browser, "settings-duties");
+  });
+
   it("starts an inspection and moves to the overview under its banner", async () => {
+    await testid(browser, "menu-overview").click();
+    await testid(browser, "open-records").click();
+    await waitForScreen(browser, "records-screen");
     await testid(browser, "records-tab-duties").click();
     await testid(browser, "inspection-basis").setValue("písomná žiadosť z 10. 12. 2026");
     await screenshot(browser, "records-duties");

@@ -11,7 +11,7 @@ import { addDays } from "../calendar/wall-time";
 import { clientName } from "../records/records-scope";
 import { periodLabel, type Period } from "./register-period";
 import { checkRecord, groupIds, missingItems, RECORD_COLUMNS, registerTexts, type RegisterInput, type RegisterRecord } from "./register-record";
-import type { PeriodSummary } from "./summary-file";
+import { summaryTexts, type PeriodSummary } from "./summary-file";
 import { transcriptionTable, type TranscriptionTable } from "./transcription";
 
 export interface Gaps {
@@ -266,7 +266,12 @@ export class Register {
   /** Each employee's summary over the period, its last day included. */
   async periodSummary(period: Period): Promise<PeriodSummary[]> {
     const until = addDays(period.to, 1);
-    return (await this.summary(period.from, until)).map((summary) => ({ ...summary, from: period.from, to: period.to }));
+    return (await this.summary(period.from, until)).map((summary) => ({
+      ...summary,
+      employee: summary.employee || summaryTexts.noName,
+      from: period.from,
+      to: period.to,
+    }));
   }
 
   /** How many records of [from, to] still wait to be transcribed. */
