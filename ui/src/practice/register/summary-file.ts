@@ -57,11 +57,18 @@ function cleanCodes(value: unknown): Record<string, CodeSummary> {
   return codes;
 }
 
+/** A text member that may be missing; any other kind of value is refused. */
+function optionalText(value: unknown): string {
+  if (value === undefined || value === null) return "";
+  if (typeof value !== "string") throw new NotSummary();
+  return value.trim();
+}
+
 function cleanSummary(value: unknown): PeriodSummary {
   if (!isObject(value)) throw new NotSummary();
-  const { employee, from, to } = value;
+  const { from, to } = value;
   if (typeof from !== "string" || typeof to !== "string" || !isDate(from) || !isDate(to) || from > to) throw new NotSummary();
-  const name = typeof employee === "string" ? employee.trim() : "";
+  const name = optionalText(value["employee"]);
   return { employee: name === "" ? summaryTexts.noName : name, from, to, children: count(value["children"]), codes: cleanCodes(value["codes"]) };
 }
 
@@ -71,8 +78,7 @@ export function readSummaryFile(text: string): { centre: string; summaries: Peri
     const parsed: unknown = JSON.parse(text);
     if (!isObject(parsed) || parsed["format"] !== SUMMARY_FORMAT || parsed["version"] !== SUMMARY_VERSION) throw new NotSummary();
     if (!Array.isArray(parsed["summaries"])) throw new NotSummary();
-    const centre = typeof parsed["centre"] === "string" ? parsed["centre"] : "";
-    return { centre, summaries: parsed["summaries"].map(cleanSummary) };
+    return { centre: optionalText(parsed["centre"]), summaries: parsed["summaries"].map(cleanSummary) };
   } catch (error) {
     if (error instanceof SyntaxError || error instanceof NotSummary) throw new Error(summaryTexts.notSummary);
     throw error;

@@ -142,6 +142,8 @@ describe("management summary file", () => {
     ["a summary that is not an object", JSON.stringify({ format: "talvoris-vykony-suhrn", version: 1, summaries: [1] })],
     ["a date that does not exist", JSON.stringify({ format: "talvoris-vykony-suhrn", version: 1, summaries: [{ ...summary("Eva", 1), to: "2026-02-30" }] })],
     ["a period backwards", JSON.stringify({ format: "talvoris-vykony-suhrn", version: 1, summaries: [{ ...summary("Eva", 1), from: "2026-04-01" }] })],
+    ["an employee that is not a text", JSON.stringify({ format: "talvoris-vykony-suhrn", version: 1, summaries: [{ ...summary("Eva", 1), employee: 7 }] })],
+    ["a centre that is not a text", JSON.stringify({ format: "talvoris-vykony-suhrn", version: 1, centre: ["x"], summaries: [] })],
     ["codes that are not an object", JSON.stringify({ format: "talvoris-vykony-suhrn", version: 1, summaries: [{ ...summary("Eva", 1), codes: [] }] })],
     ["a code's sums that are not an object", JSON.stringify({ format: "talvoris-vykony-suhrn", version: 1, summaries: [{ ...summary("Eva", 1), codes: { therapy: 3 } }] })],
   ])("refuses %s as a whole", (_name, text) => {
