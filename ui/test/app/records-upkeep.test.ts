@@ -85,19 +85,25 @@ describe.skipIf(hostMissing)("records reminders of the background cycle", () => 
     const r = await rig();
     await setUp(r.controller);
     const practice = r.controller.requirePractice();
-    await practice.saveSettings({ insurance_until: "2026-12-20", ico: "12345678" });
+    // The unlock already looked today; there was nothing to tell yet.
+    expect(practice.current.duties_notified).toBe("2026-12-13");
+    await practice.saveSettings({ insurance_until: "2026-12-21", ico: "12345678" });
     const told: string[] = [];
     const site: UpkeepSite = { notify: (text) => told.push(text), uncounted: (write) => write() };
     await remindDuties(practice, site);
+    expect(told).toEqual([]);
+
+    r.clock.advanceMinutes(24 * 60);
+    await remindDuties(practice, site);
     await remindDuties(practice, site);
     expect(told).toEqual([
-      "Poistenie zodpovednosti končí 20. 12. 2026 (o 7 dní).",
-      "Pripravte sa na príjem elektronických faktúr – 31. 12. 2026 (o 18 dní).",
+      "Poistenie zodpovednosti končí 21. 12. 2026 (o 7 dní).",
+      "Pripravte sa na príjem elektronických faktúr – 31. 12. 2026 (o 17 dní).",
     ]);
     r.clock.advanceMinutes(24 * 60);
     await practice.saveSettings({ duties_remind: false });
     await remindDuties(practice, site);
-    expect(told.slice(2)).toEqual(["Pripravte sa na príjem elektronických faktúr – 31. 12. 2026 (o 17 dní)."]);
+    expect(told.slice(2)).toEqual(["Pripravte sa na príjem elektronických faktúr – 31. 12. 2026 (o 16 dní)."]);
   });
 
   it("tells each stage of a restricted client's period once, without the name", async () => {
