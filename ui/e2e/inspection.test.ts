@@ -79,7 +79,7 @@ describe("an inspection in the real window", () => {
     await testid(browser, "chamber-amount").setValue("90");
     await testid(browser, "chamber-save").click();
     await expect.poll(() => testid(browser, "section-chamber").getText()).toContain("Uložené.");
-    expect(await testid(browser, "section-readiness").getText()).toMatch(/na doplnenie$/m);
+    expect(await testid(browser, "section-readiness").getText()).toContain("1 na doplnenie");
     await screenshot(browser, "settings-duties");
   });
 
