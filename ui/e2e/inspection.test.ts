@@ -79,6 +79,8 @@ describe("an inspection in the real window", () => {
     await testid(browser, "chamber-amount").setValue("90");
     await testid(browser, "chamber-save").click();
     await expect.poll(() => testid(browser, "section-chamber").getText()).toContain("Uložené.");
+    // A fee to pay makes the duty tracked.
+    await expect.poll(() => testid(browser, "track-chamber").isSelected()).toBe(true);
     expect(await testid(browser, "section-readiness").getText()).toContain("1 na doplnenie");
     await screenshot(browser, "settings-duties");
   });
