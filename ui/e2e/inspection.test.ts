@@ -1,4 +1,5 @@
-// An inspection in the real window: started from the official records,
+// An inspection in the real window, after the official records of a client
+// (retention, an extract, the activity report): started from the records,
 // every screen is read-only (a note cannot be changed), and only the
 // records password ends it.
 import { execFile } from "node:child_process";
@@ -7,7 +8,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
-import { addClient, openOnlyNote, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
+import { addClient, openOnlyNote, openSettings, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
 import { saveThroughDialog } from "./harness/save-dialog";
 
 const PASSWORD = "jesenné ráno 2026";
@@ -65,6 +66,16 @@ describe("an inspection in the real window", () => {
     expect(stdout).toContain("Rozhovor o napätí v práci.");
     expect(stdout).toContain("strana 1 z 1");
 
+    // The activity report of the same client, shown as it will be printed.
+    await testid(browser, "report-open").click();
+    await waitForScreen(browser, "report-sheet");
+    const report = await testid(browser, "report-sheet").getText();
+    expect(report).toContain("Správa o poskytnutej psychologickej činnosti");
+    expect(report).toContain("Jana Nováková");
+    expect(report).toContain("žiadne sedenie");
+    await testid(browser, "report-sheet").scrollIntoView();
+    await screenshot(browser, "records-activity-report");
+
     await testid(browser, "menu-overview").click();
     await testid(browser, "open-records").click();
     await waitForScreen(browser, "records-screen");
@@ -79,7 +90,22 @@ describe("an inspection in the real window", () => {
     await screenshot(browser, "records-retention");
   });
 
+  it("keeps the duties in the settings", async () => {
+    await openSettings(browser, "duties");
+    await waitForScreen(browser, "section-chamber");
+    await testid(browser, "chamber-amount").setValue("90");
+    await testid(browser, "chamber-save").click();
+    await expect.poll(() => testid(browser, "section-chamber").getText()).toContain("Uložené.");
+    // A fee to pay makes the duty tracked.
+    await expect.poll(() => testid(browser, "track-chamber").isSelected()).toBe(true);
+    expect(await testid(browser, "section-readiness").getText()).toContain("1 na doplnenie");
+    await screenshot(browser, "settings-duties");
+  });
+
   it("starts an inspection and moves to the overview under its banner", async () => {
+    await testid(browser, "menu-overview").click();
+    await testid(browser, "open-records").click();
+    await waitForScreen(browser, "records-screen");
     await testid(browser, "records-tab-duties").click();
     await testid(browser, "inspection-basis").setValue("písomná žiadosť z 10. 12. 2026");
     await screenshot(browser, "records-duties");

@@ -33,7 +33,7 @@ import { failedAttemptsSince, failedAttemptsText, UNLOCK_FAILED, UNLOCK_FAILED_D
 import { UpcomingSession } from "./upcoming-session";
 import { WaitingSources } from "./waiting-items";
 import { addRecordsWaiting } from "./records-waiting";
-import type { Upkeep, UpkeepStep } from "./upkeep";
+import type { Upkeep, UpkeepSite, UpkeepStep } from "./upkeep";
 
 export type Phase = "loading" | "second" | "setup" | "locked" | "ready" | "error";
 
@@ -584,7 +584,7 @@ export class AppController {
     const practice = this.practice;
     if (practice === null) return true;
     try {
-      for (const step of this.upkeep.beforeLeave) await step(practice);
+      for (const step of this.upkeep.beforeLeave) await step(practice, this.stepSite);
     } catch {
       this.notices.notify(controllerTexts.noteNotSaved, "error");
       return false;
@@ -685,10 +685,15 @@ export class AppController {
     void this.setPrefs({ route: remembered }).catch((error: unknown) => this.notices.notify(messageOf(error), "error"));
   }
 
+  private readonly stepSite: UpkeepSite = {
+    notify: (text, level) => this.notices.notify(text, level),
+    uncounted: (write) => this.backup.uncounted(this.requirePractice(), write),
+  };
+
   private async runSteps(steps: readonly UpkeepStep[], practice: Practice): Promise<void> {
     for (const step of steps) {
       try {
-        await step(practice);
+        await step(practice, this.stepSite);
       } catch (error) {
         this.notices.notify(messageOf(error), "error");
       }

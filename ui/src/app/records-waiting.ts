@@ -1,7 +1,8 @@
 // What the official records add to the waiting list: clients whose
-// retention period ended, and the practitioner's duty alerts.
+// retention period ended, the practitioner's duty alerts and the reports due.
 import { counted } from "../core/plural";
 import type { Practice } from "../practice/practice";
+import { practiceReminders } from "../practice/records/report-reminders";
 import type { WaitingItem, WaitingSources } from "./waiting-items";
 
 export function addRecordsWaiting(waiting: WaitingSources, practice: () => Practice | null): void {
@@ -20,6 +21,10 @@ export function addRecordsWaiting(waiting: WaitingSources, practice: () => Pract
     }
     for (const alert of (await open.duties.duties()).alerts) {
       items.push({ key: `duties:${alert}`, level: "info", text: alert, target: { name: "records", tab: "duties" } });
+    }
+    for (const reminder of await practiceReminders(open)) {
+      const tab = reminder.feature === "reports.evupp-month" ? "register" : "duties";
+      items.push({ key: `duties:${reminder.feature}:${reminder.due}`, level: reminder.daysLeft < 0 ? "warn" : "info", text: reminder.text, target: { name: "records", tab } });
     }
     return items;
   });

@@ -4,11 +4,10 @@
 // Steps not yet part of the program, by the point they plug into:
 // - attached: the online service client; the centre's objects; refreshing
 //   this computer's device description.
-// - unlocked (after the daily backup): booking requests; the update check;
-//   duty reminders.
-// - background, every five minutes: booking requests; the update check; duty
-//   and retention reminders; synchronisation; the practice-mode reminder;
-//   shared centre cases; queued feedback.
+// - unlocked (after the daily backup): booking requests; the update check.
+// - background, every five minutes: booking requests; the update check;
+//   synchronisation; the practice-mode reminder; shared centre cases; queued
+//   feedback.
 // - beforeLeave, before a lock or a catalogue switch: waiting for a running
 //   data replacement (synchronisation, restore).
 // - backup: clearing raw key copies; the online upload.
@@ -23,9 +22,19 @@ import type { Practice } from "../practice/practice";
 import { BackupRoutine, type BackupRun, type RestoreTester, type RoutineSite } from "./backup-routine";
 import { openNote } from "./open-note";
 import { invoke } from "../core/invoke";
+import type { NoticeLevel } from "./notices.svelte";
+import { remindDuties, remindRetention } from "./records-reminders";
 import { testRestore } from "../practice/backup/restore-test";
 
-export type UpkeepStep = (practice: Practice) => Promise<void>;
+/** What a step may use of the controller. */
+export interface UpkeepSite {
+  /** Tells the user something the step found; a failure is thrown instead. */
+  notify(text: string, level?: NoticeLevel): void;
+  /** Runs a write of the program's own records, which alone is no reason for another backup. */
+  uncounted(write: () => Promise<void>): Promise<void>;
+}
+
+export type UpkeepStep = (practice: Practice, site: UpkeepSite) => Promise<void>;
 
 /** The archive a backup wrote. */
 export interface WrittenArchive {
@@ -66,8 +75,9 @@ export const programUpkeep: Upkeep = {
     async (practice) => {
       await practice.outlines.seedUse(() => sessionNoteOutlines(practice));
     },
+    remindDuties,
   ],
-  background: [],
+  background: [remindDuties, remindRetention],
   beforeLeave: [() => openNote.saveNow()],
   backup: (store, site, restoreTest) => new BackupRoutine(store, restoreTest, site),
   restoreTest: (practice) => testRestore(practice, invoke),

@@ -27,6 +27,11 @@ const COACHING_LABELS: Readonly<Record<string, string>> = {
   couple: "párové stretnutie",
 };
 
+/** A session's kind as the report names it; an unknown kind by its code. */
+export function activityKindLabel(kind: string, coach: boolean): string {
+  return (coach ? COACHING_LABELS : KIND_LABELS)[kind] ?? kind;
+}
+
 export interface ActivityReport {
   readonly from: string;
   readonly to: string;
@@ -71,10 +76,9 @@ export async function activityReport(
   if (!isDate(from) || !isDate(to) || from > to) throw new FieldError("from", activityReportTexts.period);
   const inPeriod = rows.filter((row) => row.start.slice(0, 10) >= from && row.start.slice(0, 10) <= to);
   const done = inPeriod.filter((row) => row.status === "done");
-  const labels = scope.coach ? COACHING_LABELS : KIND_LABELS;
   const perKind = new Map<string, number>();
   for (const row of done) {
-    const label = labels[row.kind] ?? row.kind;
+    const label = activityKindLabel(row.kind, scope.coach);
     perKind.set(label, (perKind.get(label) ?? 0) + 1);
   }
   const minutes = done.reduce((sum, row) => sum + row.minutes, 0);

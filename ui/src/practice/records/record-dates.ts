@@ -31,3 +31,5 @@ export function dayCount(days: number): string {
 }
 
 export { slovakDate } from "../calendar/wall-time";
+
+export const MONTH_NAMES = ["január", "február", "marec", "apríl", "máj", "jún", "júl", "august", "september", "október", "november", "december"] as const;

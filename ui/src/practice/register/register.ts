@@ -7,7 +7,12 @@ import { FieldError } from "../errors";
 import { ulid } from "../ids";
 import type { RecordsScope } from "../records/records-scope";
 import { activityCode, codeOfKind, defaultSubkind, meetings, ACTIVITY_CODES } from "./codes";
+import { addDays } from "../calendar/wall-time";
+import { clientName } from "../records/records-scope";
+import { periodLabel, type Period } from "./register-period";
 import { checkRecord, groupIds, missingItems, RECORD_COLUMNS, registerTexts, type RegisterInput, type RegisterRecord } from "./register-record";
+import { summaryTexts, type PeriodSummary } from "./summary-file";
+import { transcriptionTable, type TranscriptionTable } from "./transcription";
 
 export interface Gaps {
   /** Done appointments in the period that no record refers to. */
@@ -256,6 +261,38 @@ export class Register {
     return [...byEmployee.entries()]
       .sort(([a], [b]) => a.localeCompare(b, "sk"))
       .map(([employee, entry]) => ({ employee, children: entry.children.size, codes: order(entry.codes) }));
+  }
+
+  /** Each employee's summary over the period, its last day included. */
+  async periodSummary(period: Period): Promise<PeriodSummary[]> {
+    const until = addDays(period.to, 1);
+    return (await this.summary(period.from, until)).map((summary) => ({
+      ...summary,
+      employee: summary.employee || summaryTexts.noName,
+      from: period.from,
+      to: period.to,
+    }));
+  }
+
+  /** How many records of [from, to] still wait to be transcribed. */
+  async untranscribed(from: string, to: string): Promise<number> {
+    return (await this.list(from, to)).filter((record) => record.transcribed_at === null).length;
+  }
+
+  /** The table to copy into the state register, with the children's names. */
+  async transcribe(from: string, to: string): Promise<TranscriptionTable> {
+    const [records, clients] = await Promise.all([this.list(from, to), this.scope.clients.list("all")]);
+    const names = new Map(clients.map((client) => [client.id, clientName(client)]));
+    return transcriptionTable(records, (id) => names.get(id) ?? "");
+  }
+
+  /** The journal's note of the table leaving the program as a file. */
+  async exported(format: "csv" | "pdf", period: Period): Promise<void> {
+    await this.scope.log("evupp.export", null, `${format} ${periodLabel(period)}`);
+  }
+
+  async printed(period: Period): Promise<void> {
+    await this.scope.log("evupp.print", null, periodLabel(period));
   }
 
   private employee(): string {

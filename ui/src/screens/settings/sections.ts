@@ -31,6 +31,14 @@ import RecoverySection from "./security/RecoverySection.svelte";
 import StrictSection from "./security/StrictSection.svelte";
 import TrustedSection from "./security/TrustedSection.svelte";
 import SchoolsSection from "../school/SchoolsSection.svelte";
+import ChamberSection from "./duties/ChamberSection.svelte";
+import DutyRemindersSection from "./duties/DutyRemindersSection.svelte";
+import EducationSection from "./duties/EducationSection.svelte";
+import InsuranceSection from "./duties/InsuranceSection.svelte";
+import ReportsSection from "./duties/ReportsSection.svelte";
+import GdprSection from "./documents/GdprSection.svelte";
+import InspectionStart from "../records/InspectionStart.svelte";
+import ReadinessList from "../records/ReadinessList.svelte";
 
 const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = {
   practice: { catalog: CatalogSection },
@@ -58,6 +66,16 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
   money: { invoices: InvoiceSettingsSection, accountant: AccountantSettingsSection },
   appearance: { theme: ThemeSection, readability: ReadabilitySection },
   about: { version: VersionSection },
+  duties: {
+    reports: ReportsSection,
+    chamber: ChamberSection,
+    insurance: InsuranceSection,
+    education: EducationSection,
+    "duty-reminders": DutyRemindersSection,
+    readiness: ReadinessList,
+    "inspection-mode": InspectionStart,
+  },
+  documents: { gdpr: GdprSection },
 };
 
 export function sectionComponent(pane: string, section: string): Component | null {

@@ -137,7 +137,7 @@ describe.skipIf(hostMissing)("own outlines", () => {
     await practice.notes.save({ ...note, text: along("gestalt") });
     await practice.notes.save({ ...note, text: "voľný text" });
     await practice.outlines.offerForNew("gestalt", false);
-    const seed = () => programUpkeep.unlocked[0]!(practice);
+    const seed = () => programUpkeep.unlocked[0]!(practice, { notify: () => undefined, uncounted: (write) => write() });
 
     await practice.db.run("UPDATE clients SET demo = 1 WHERE id = ?", [client.id]);
     await seed();

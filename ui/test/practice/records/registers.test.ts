@@ -2,6 +2,7 @@
 // practitioner's duties against the real core.
 import { describe, expect, it } from "vitest";
 import type { Practice } from "../../../src/practice/practice";
+import { periodOf } from "../../../src/practice/register/register-period";
 import { hostMissing } from "../../host";
 import { recordsPractices } from "./records-host";
 
@@ -111,6 +112,35 @@ describe.skipIf(hostMissing)("register of activities", () => {
       "evupp.transcribed 1 prepísaných",
       "evupp.delete 2026-03-02 prevention",
     ]);
+  });
+});
+
+describe.skipIf(hostMissing)("register transcription and summary", () => {
+  const start = recordsPractices();
+
+  it("names the children in the table, leaves out restricted ones, and logs the table leaving the program", async () => {
+    const { practice, jana, peter } = await start("cpp");
+    const base = {
+      date: "2026-03-02", employee: "Eva", client_id: jana.id, activity: "therapy", subkind: "", minutes: 50, form: "group" as const,
+      group_ids: [peter.id], participants: 0, kindergarten: false, co_worker: "", reason: "SZP", level: 3 as const, appointment_id: null, note_id: null,
+    };
+    await practice.register.save(base);
+    await practice.register.save({ ...base, date: "2026-03-31", client_id: peter.id, group_ids: [], form: "individual" as const });
+    await practice.register.save({ ...base, date: "2026-04-01", form: "individual" as const, group_ids: [] });
+    const march = periodOf("month", "2026-03-15");
+
+    const table = await practice.register.transcribe(march.from, march.to);
+    expect(table.lines.map((line) => [line.cells[2], line.cells[6]])).toEqual([["Jana Nová", "Peter Malý"], ["Peter Malý", "–"]]);
+    expect((await practice.register.periodSummary(march))[0]).toMatchObject({ employee: "Eva", from: "2026-03-01", to: "2026-03-31", children: 2 });
+
+    await practice.db.run("INSERT INTO client_privacy (client_id, restricted_since) VALUES (?, '2026-12-01')", [peter.id]);
+    await practice.privacy.load();
+    expect((await practice.register.transcribe(march.from, march.to)).lines).toEqual([]);
+
+    await practice.register.exported("csv", march);
+    await practice.register.printed(march);
+    expect(await journal(practice, "evupp.export")).toEqual(["evupp.export csv marec 2026"]);
+    expect(await journal(practice, "evupp.print")).toEqual(["evupp.print marec 2026"]);
   });
 });
 
