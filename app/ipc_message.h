@@ -28,9 +28,12 @@ struct MessageRefusal {
 std::variant<Call, MessageRefusal> read_ipc_message(std::string& text, std::string_view page_uri,
                                                     std::string_view launch_key);
 
-// What the page's promise settles with. Resolved: the result's JSON text, or
-// for raw bytes (a file read whole) "b" followed by their Base64, which no
-// JSON text begins with. Rejected: the failure's envelope as JSON, or a
+// What the page's promise settles with. Resolved: the result's JSON text;
+// for a list of rows (a non-empty array of objects that all have the first
+// one's member names, in its order) "r" followed by [[names], [values of
+// each row]...], as WebKit's copying of the reply grows with its length; for
+// raw bytes (a file read whole) "b" followed by their Base64. No JSON text
+// begins with either letter. Rejected: the failure's envelope as JSON, or a
 // rejection's plain text, as ipc:// answers them with a non-2xx status.
 struct MessageAnswer {
   bool resolved = true;

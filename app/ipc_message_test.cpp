@@ -59,7 +59,7 @@ TEST(IpcMessage, ForeignCallersAreRefusedBeforeDispatch) {
 }
 
 TEST(IpcMessage, AnswersSayWhatIpcAnswersSay) {
-  EXPECT_EQ(message_answer(Outcome{Json::parse(R"([{"id":"a","n":1}])")}).text, R"([{"id":"a","n":1}])");
+  EXPECT_EQ(message_answer(Outcome{Json::parse(R"({"id":"a","n":1})")}).text, R"({"id":"a","n":1})");
   MessageAnswer bytes = message_answer(Outcome{Json::binary({0xff, 0x00, 0x41})});
   EXPECT_TRUE(bytes.resolved);
   EXPECT_EQ(bytes.text, "b/wBB") << "raw bytes as b + Base64, which no JSON text begins with";
@@ -69,6 +69,32 @@ TEST(IpcMessage, AnswersSayWhatIpcAnswersSay) {
   MessageAnswer rejected = message_answer(Outcome{Rejection{"Neznámy príkaz: nope"}});
   EXPECT_FALSE(rejected.resolved);
   EXPECT_EQ(rejected.text, "Neznámy príkaz: nope");
+}
+
+TEST(IpcMessage, ListsOfRowsGoAsATableAndAnythingElseAsJson) {
+  struct Case {
+    const char* what;
+    const char* result;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"rows", R"([{"id":"a","n":1,"x":null},{"id":"č","n":2.5,"x":{"k":[1]}}])",
+       R"(r[["id","n","x"],["a",1,null],["č",2.5,{"k":[1]}]])"},
+      {"one row", R"([{"__proto__":1,"constructor":"c"}])", R"(r[["__proto__","constructor"],[1,"c"]])"},
+      {"rows without members", R"([{},{}])", R"(r[[],[],[]])"},
+      {"members in another order", R"([{"a":1,"b":2},{"b":2,"a":1}])", R"([{"a":1,"b":2},{"b":2,"a":1}])"},
+      {"a member fewer", R"([{"a":1,"b":2},{"a":1}])", R"([{"a":1,"b":2},{"a":1}])"},
+      {"a member more", R"([{"a":1},{"a":1,"b":2}])", R"([{"a":1},{"a":1,"b":2}])"},
+      {"a row that is no object", R"([{"a":1},[1]])", R"([{"a":1},[1]])"},
+      {"an empty list", "[]", "[]"},
+      {"a list of texts", R"(["a","b"])", R"(["a","b"])"},
+      {"true", "true", "true"},
+  };
+  for (const Case& c : cases) {
+    MessageAnswer answer = message_answer(Outcome{Json::parse(c.result)});
+    EXPECT_TRUE(answer.resolved) << c.what;
+    EXPECT_EQ(answer.text, c.answer) << c.what;
+  }
 }
 
 }  // namespace

@@ -76,18 +76,44 @@ using Serializer = nlohmann::detail::serializer<Json>;
 
 }  // namespace
 
-std::string to_line_exactly(const Json& value) {
-  std::string line;
-  line.reserve(256);
-  // The serializer escapes every text through a buffer of its own; it lives
-  // in storage that is wiped once it is done.
+// The serializer escapes every text through a buffer of its own; it lives in
+// storage that is wiped once the line is done.
+struct ExactLine::Writer {
+  explicit Writer(std::string& line) : output(std::make_shared<WipingOutput>(line)) {
+    new (storage) Serializer(output, ' ', Json::error_handler_t::replace);
+  }
+  ~Writer() {
+    serializer().~Serializer();
+    sodium_memzero(storage, sizeof storage);
+  }
+  Serializer& serializer() { return *std::launder(reinterpret_cast<Serializer*>(storage)); }
+
+  std::shared_ptr<WipingOutput> output;
   alignas(Serializer) unsigned char storage[sizeof(Serializer)];
-  auto* serializer = new (storage) Serializer(std::make_shared<WipingOutput>(line), ' ',
-                                               Json::error_handler_t::replace);
-  serializer->dump(value, /*pretty_print=*/false, /*ensure_ascii=*/false, /*indent_step=*/0);
-  serializer->~Serializer();
-  sodium_memzero(storage, sizeof storage);
-  return line;
+};
+
+ExactLine::ExactLine() {
+  line_.reserve(256);
+  writer_ = std::make_unique<Writer>(line_);
+}
+
+ExactLine::~ExactLine() = default;
+
+void ExactLine::append_raw(std::string_view text) {
+  writer_->output->write_characters(text.data(), text.size());
+}
+
+void ExactLine::append(const Json& value) {
+  writer_->serializer().dump(value, /*pretty_print=*/false, /*ensure_ascii=*/false,
+                             /*indent_step=*/0);
+}
+
+std::string ExactLine::take() { return std::move(line_); }
+
+std::string to_line_exactly(const Json& value) {
+  ExactLine line;
+  line.append(value);
+  return line.take();
 }
 
 void wipe_strings(Json& value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -26,6 +27,26 @@ std::string to_line(const Json& value);
 // freed memory: the buffer wipes what it leaves when it grows, and so does
 // the serializer's own escaping buffer. For answers that may carry secrets.
 std::string to_line_exactly(const Json& value);
+
+// A line written piece by piece with to_line_exactly's care, for answers
+// shaped by the channel that carries them.
+class ExactLine {
+ public:
+  ExactLine();
+  ~ExactLine();
+  ExactLine(const ExactLine&) = delete;
+  ExactLine& operator=(const ExactLine&) = delete;
+
+  // Punctuation the caller writes between values: brackets, commas, a tag.
+  void append_raw(std::string_view text);
+  void append(const Json& value);
+  std::string take();
+
+ private:
+  struct Writer;
+  std::string line_;
+  std::unique_ptr<Writer> writer_;
+};
 
 // Overwrites the storage of every string inside `value` (not the member
 // names) with zeros. Arguments may carry passwords and secrets, results may

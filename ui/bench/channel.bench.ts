@@ -6,9 +6,9 @@
 import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import path from "node:path";
-import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "../e2e/harness/driver";
+import { invokeBundle, type InvokeBundle } from "../e2e/harness/invoke-bundle";
 import { callFromPage } from "../e2e/harness/page";
 import { repoRoot } from "../e2e/harness/paths";
 
@@ -54,23 +54,6 @@ const median = (values: readonly number[]) => {
 
 const medians = (steps: Record<string, number[]>): Steps =>
   Object.fromEntries(Object.entries(steps).map(([name, values]) => [name, median(values)]));
-
-/** invoke() and its transports as the product builds them, as one script for the page. */
-async function invokeBundle(): Promise<string> {
-  const output = await build({
-    configFile: false,
-    logLevel: "silent",
-    build: {
-      write: false,
-      minify: false,
-      lib: { entry: path.join(repoRoot, "ui/src/core/invoke.ts"), formats: ["iife"], name: "__benchInvoke" },
-    },
-  });
-  const chunks = (Array.isArray(output) ? output : [output]).flatMap((result) => ("output" in result ? result.output : []));
-  const code = chunks.find((chunk) => chunk.type === "chunk")?.code;
-  if (code === undefined) throw new Error("vite built no script for invoke()");
-  return `${code}\nwindow.__benchInvoke = __benchInvoke;`;
-}
 
 async function call(browser: Browser, command: string, args: object): Promise<void> {
   const answer = await callFromPage(browser, { command, body: JSON.stringify(args) });
@@ -119,12 +102,7 @@ function peerFigures(file: string, key: string): Figures {
 async function pageFigures(browser: Browser, channel: "page's own" | "ipc://"): Promise<Figures & { resolution: number }> {
   return await browser.execute(
     async (over, one, all, id, oneCalls, wideCalls, warmUp) => {
-      interface Bundle {
-        invokeThrough(transport: unknown, name: string, args: object): Promise<unknown>;
-        ipcTransport(): unknown;
-        desktopTransport(): unknown;
-      }
-      const bundle = (window as unknown as { __benchInvoke: Bundle }).__benchInvoke;
+      const bundle = (window as unknown as { __invokeBundle: InvokeBundle }).__invokeBundle;
       const transport = over === "ipc://" ? bundle.ipcTransport() : bundle.desktopTransport();
       const invoke = (name: string, args: object) => bundle.invokeThrough(transport, name, args);
       const mid = (values: number[]) => values.sort((a, b) => a - b)[values.length >> 1]!;
@@ -197,26 +175,33 @@ async function schemeSteps(browser: Browser, sql: string, params: unknown[], cal
   ));
 }
 
-/** The message channel's steps: until WebKit's reply (the core's work included), and JSON.parse. */
+/**
+ * The message channel's steps: until WebKit's reply (the core's work
+ * included), and what invoke() makes of the reply (JSON.parse, and the row
+ * objects of a table).
+ */
 async function messageSteps(browser: Browser, sql: string, calls: number): Promise<Steps> {
   return medians(await browser.execute(
     async (sqlText, rounds, warmUp) => {
-      const page = window as Window & {
+      const page = window as unknown as {
         __talvoris?: { ipcKey?: unknown };
+        __invokeBundle: InvokeBundle;
         webkit?: { messageHandlers?: Record<string, { postMessage(message: string): Promise<unknown> }> };
       };
       const handler = page.webkit!.messageHandlers!["talvoris"]!;
-      const message = JSON.stringify({ key: page.__talvoris?.ipcKey, command: "db_all", args: { sql: sqlText, params: [] } });
-      const steps: Record<string, number[]> = { reply: [], parse: [] };
+      const args = { sql: sqlText, params: [] };
+      const message = JSON.stringify({ key: page.__talvoris?.ipcKey, command: "db_all", args });
+      const steps: Record<string, number[]> = { reply: [], "reply to rows": [] };
       for (let round = 0; round < rounds + warmUp; round += 1) {
         const start = performance.now();
-        const text = (await handler.postMessage(message)) as string;
+        const reply = await handler.postMessage(message);
         const replied = performance.now();
-        JSON.parse(text);
-        const parsed = performance.now();
+        const again = page.__invokeBundle.messageTransport({ postMessage: async () => reply });
+        await page.__invokeBundle.invokeThrough(again, "db_all", args);
+        const decoded = performance.now();
         if (round < warmUp) continue;
         steps["reply"]!.push(replied - start);
-        steps["parse"]!.push(parsed - replied);
+        steps["reply to rows"]!.push(decoded - replied);
       }
       return steps;
     },

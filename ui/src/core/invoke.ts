@@ -4,6 +4,7 @@
 // ProgramError.
 import { base64ToBytes } from "./base64";
 import { sortFailure } from "./errors";
+import { rowsFromTable } from "./rowTable";
 
 declare global {
   // Set by the desktop shell before any page script runs; the core accepts
@@ -62,9 +63,10 @@ const texts = {
  * The desktop shell's message channel: the call as one JSON text, answered
  * through WebKit's reply to the script message. No request, stream or
  * second process stands between the page and the core, so a small call
- * costs a fraction of a fetch. The answer is the result's JSON text, or "b"
- * and Base64 for raw bytes; a failure rejects with the envelope's JSON or
- * the core's plain refusal, as an ipc:// answer with a non-2xx status.
+ * costs a fraction of a fetch. The answer is the result's JSON text, "r" and
+ * a table for a list of rows (rowTable.ts), or "b" and Base64 for raw bytes;
+ * a failure rejects with the envelope's JSON or the core's plain refusal, as
+ * an ipc:// answer with a non-2xx status.
  */
 export function messageTransport(handler: MessageHandler): Transport {
   return {
@@ -80,6 +82,7 @@ export function messageTransport(handler: MessageHandler): Transport {
       }
       if (typeof answer !== "string") return { ok: false, code: null, message: texts.unreadableAnswer };
       if (answer.startsWith("b")) return { ok: true, value: base64ToBytes(answer.slice(1)) };
+      if (answer.startsWith("r")) return tableOutcome(answer.slice(1));
       return outcomeOf(name, 200, true, answer);
     },
   };
@@ -138,6 +141,12 @@ function outcomeOf(name: string, status: number, success: boolean, body: string)
   if (envelope !== null) return { ok: false, ...envelope };
   const plain = body.trim();
   return { ok: false, code: null, message: plain === "" ? texts.emptyRejection(name, status) : plain };
+}
+
+function tableOutcome(text: string): CallOutcome {
+  const rows = rowsFromTable(parseOrNull(text));
+  if (rows === null) return { ok: false, code: null, message: texts.unreadableAnswer };
+  return { ok: true, value: rows };
 }
 
 function parseOrNull(text: string): unknown {

@@ -103,6 +103,8 @@ describe("message transport", () => {
 
   const settled: Array<[string, () => Promise<unknown>, unknown]> = [
     ["raw bytes as b + Base64", async () => "b/wBB", new Uint8Array([0xff, 0x00, 0x41])],
+    ["rows as r + a table", async () => 'r[["id","meno"],["a","Žofia"],["b",null]]', [{ id: "a", meno: "Žofia" }, { id: "b", meno: null }]],
+    ["true, which no table is taken for", async () => "true", true],
     ["null", async () => "null", null],
     ["a text", async () => '"bod"', "bod"],
   ];
@@ -116,6 +118,8 @@ describe("message transport", () => {
     ["a plain refusal", async () => Promise.reject(new Error("Volanie odmietnuté.")), ProgramError, "other", "Volanie odmietnuté."],
     ["an answer that is no text", async () => 42, ProgramError, "other", "Jadro programu odpovedalo v neznámom tvare."],
     ["text that is no JSON", async () => "{", ProgramError, "other", "Jadro programu odpovedalo v neznámom tvare."],
+    ["a table that is no JSON", async () => "r[[", ProgramError, "other", "Jadro programu odpovedalo v neznámom tvare."],
+    ["a table whose rows do not fit its names", async () => 'r[["a","b"],[1]]', ProgramError, "other", "Jadro programu odpovedalo v neznámom tvare."],
   ];
   it.each(failed)("sorts %s as invoke() does", async (_, settle, kind, code, message) => {
     globalThis.__talvoris = { ipcKey: KEY };
