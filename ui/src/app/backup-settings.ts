@@ -84,7 +84,7 @@ export async function testRestoreNow(c: AppController): Promise<RestoreCheck> {
 }
 
 /** The warnings the pane shows, from the stored records, the folders and the archives. */
-export async function currentBackupWarnings(c: AppController): Promise<BackupWarning[]> {
+async function currentBackupWarnings(c: AppController): Promise<BackupWarning[]> {
   const store = storeOf(c);
   const db = c.requirePractice().db;
   const [mode, targets, restoreCheck, archives, backupFolder, dataFolder] = await Promise.all([
@@ -96,6 +96,23 @@ export async function currentBackupWarnings(c: AppController): Promise<BackupWar
     store.dataFolder(),
   ]);
   return backupWarnings({ now: c.clock.now(), mode, targets, restoreCheck, backupExists: archives.length > 0, backupFolder, dataFolder });
+}
+
+/**
+ * Recomputes the warnings the pane and the waiting list show. A read that
+ * fails keeps the last ones: the next backup or cycle tries again, and a
+ * notice every five minutes would tell the user nothing they can act on.
+ */
+export async function refreshBackupWarnings(c: AppController): Promise<void> {
+  if (c.practice === null || c.backupStore === null) {
+    c.backupWarnings = [];
+    return;
+  }
+  try {
+    c.backupWarnings = await currentBackupWarnings(c);
+  } catch {
+    // Kept as they were.
+  }
 }
 
 /** Whole days between two local dates, by their date parts. */
@@ -111,6 +128,10 @@ export async function backupWaitingItems(c: AppController): Promise<WaitingItem[
   const items: WaitingItem[] = [];
   const restore = restoreWarningText(await readRestoreCheck(practice.db));
   if (restore !== null) items.push({ key: "restore-test", level: "alarm", text: restore, target: BACKUPS_PANE });
+  for (const warning of c.backupWarnings) {
+    // The restore test has its item above, read afresh.
+    if (warning.id !== "restore") items.push({ key: `backup:${warning.id}`, level: warning.level, text: warning.text, target: BACKUPS_PANE });
+  }
   const last = c.settings.last_backup;
   if (last === "") {
     items.push({ key: "backup", level: "alarm", text: backupSettingsTexts.noBackupYet, target: BACKUPS_PANE });

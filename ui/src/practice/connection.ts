@@ -104,7 +104,7 @@ export class Connection implements Database {
   [hold]<T>(work: (scope: Connection) => Promise<T>): Promise<T> {
     // A transaction's scope sees one state already: nobody else's statement lands in it.
     if (this.depth !== null) return work(this);
-    let release = ignore;
+    let release: () => void = ignore;
     const held = new Promise<void>((resolve) => (release = resolve));
     // Taken in turn: a transaction under way ends first, and a write asked
     // before it goes first. Then the turn is given back, so reads go on.
