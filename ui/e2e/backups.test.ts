@@ -1,7 +1,8 @@
-// Backups in the real window: "Zálohovať teraz" in the pane Zálohy, then
-// the archive restored with the recovery words alone into a new catalogue
-// on another computer (a fresh environment), where the client and the
-// note are back.
+// Backups in the real window: "Zálohovať teraz" in the pane Zálohy; a
+// client deleted from the card takes the older backups with it; then the
+// archive restored with the recovery words alone into a new catalogue on
+// another computer (a fresh environment), where the client and the note
+// are back.
 import { cp, mkdir, readdir } from "node:fs/promises";
 import path from "node:path";
 import { beforeAll, describe, expect, inject, it } from "vitest";
@@ -46,6 +47,22 @@ describe("a backup made in the window and restored from the words on another com
     await screenshot(browser, "backups-pane-list");
     await testid(browser, "section-restorecheck").scrollIntoView();
     await screenshot(browser, "backups-pane-targets");
+  });
+
+  it("deletes a client from the card and discards the older backups that still hold the client", async () => {
+    await addClient(browser, "Peter", "Odchádzajúci", "0905 654 321");
+    await testid(browser, "tab-info").click();
+    await testid(browser, "delete-client").scrollIntoView();
+    await testid(browser, "delete-client").click();
+    await expect.poll(() => testid(browser, "dialog-message").getText()).toMatch(/^Kľúč klienta sa zničí – záznamy už nikto neotvorí\. Program potom vytvorí novú zálohu/);
+    await screenshot(browser, "client-delete-question");
+    await testid(browser, "dialog-ok").click();
+    await expect
+      .poll(() => noticeTexts(browser), { timeout: 90_000 })
+      .toEqual(expect.arrayContaining([expect.stringMatching(/^Vytvorila sa nová záloha a (1 staršia sa zmazala|\d+ starších sa zmazalo)\.$/)]));
+    await screenshot(browser, "client-deleted");
+    const names = (await readdir(backupFolder)).filter((name) => name.endsWith(".talvoris"));
+    expect(names).toHaveLength(1);
   });
 
   describe("on another computer", () => {
