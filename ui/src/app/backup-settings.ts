@@ -128,10 +128,6 @@ export async function backupWaitingItems(c: AppController): Promise<WaitingItem[
   const items: WaitingItem[] = [];
   const restore = restoreWarningText(await readRestoreCheck(practice.db));
   if (restore !== null) items.push({ key: "restore-test", level: "alarm", text: restore, target: BACKUPS_PANE });
-  for (const warning of c.backupWarnings) {
-    // The restore test has its item above, read afresh.
-    if (warning.id !== "restore") items.push({ key: `backup:${warning.id}`, level: warning.level, text: warning.text, target: BACKUPS_PANE });
-  }
   const last = c.settings.last_backup;
   if (last === "") {
     items.push({ key: "backup", level: "alarm", text: backupSettingsTexts.noBackupYet, target: BACKUPS_PANE });

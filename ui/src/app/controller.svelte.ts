@@ -92,7 +92,7 @@ export class AppController {
   dataRevision = $state(0);
   /** The running backup's progress in per cent, or null. */
   backupProgress = $state<number | null>(null);
-  /** The backup warnings, recomputed after every backup and on the background cycle while unlocked. */
+  /** The backup warnings the pane Zálohy shows, recomputed after every backup and on the background cycle while unlocked. */
   backupWarnings = $state.raw<readonly BackupWarning[]>([]);
   /** A restore into this catalogue that an interruption left unfinished; the lock screen offers it again. */
   pendingRestore = $state.raw<RestoreMarker | null>(null);

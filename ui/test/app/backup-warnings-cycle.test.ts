@@ -28,8 +28,6 @@ describe.skipIf(hostMissing)("the backup warnings' cycle", () => {
     controller.touch();
     await controller.tick();
     expect(shown(controller)).toEqual(["offsite", "place"]);
-    const items = await controller.waiting.items();
-    expect(items.map((item) => item.key)).toEqual(expect.arrayContaining(["backup:offsite", "backup:place"]));
 
     await updateMode(controller.requirePractice().db, { offsite_at: clock.now().toISOString() });
     clock.advanceMinutes(1);
