@@ -28,10 +28,11 @@ export type DeletionOutcome =
 
 /**
  * Deletes the client after the user's confirmation and discards the older
- * backups. A refusal (the documentation must still be kept) is thrown
+ * backups; `deleted` runs as soon as the client is gone, before the backups'
+ * long work. A refusal (the documentation must still be kept) is thrown
  * before anything is asked.
  */
-export async function deleteClient(c: AppController, clientId: string): Promise<DeletionOutcome> {
+export async function deleteClient(c: AppController, clientId: string, deleted: () => void = () => undefined): Promise<DeletionOutcome> {
   const practice = c.requirePractice();
   const refusal = await practice.clients.deletionRefusal(clientId);
   if (refusal !== "") throw new FieldError("retention", refusal);
@@ -44,6 +45,7 @@ export async function deleteClient(c: AppController, clientId: string): Promise<
   await practice.clients.delete(clientId);
   await attachments.forgetChunks(chunks);
   c.changed();
+  deleted();
   try {
     return { kind: "done", text: await discardAfterDeletion(c) };
   } catch (error) {

@@ -17,12 +17,18 @@ import { Attachments } from "../../src/practice/files/attachments";
 import { hostMissing, type Host } from "../host";
 import { controllerRigs, setUp } from "./controller-host";
 
-/** Answers the confirmation with `yes` once it is shown; resolves with the deletion's outcome. */
-async function deleteAnswering(controller: AppController, clientId: string, yes: boolean): Promise<DeletionOutcome> {
-  const outcome = deleteClient(controller, clientId);
+/**
+ * Answers the confirmation with `yes` once it is shown; resolves with the
+ * deletion's outcome and the backups listed when the card was told the
+ * client is gone.
+ */
+async function deleteAnswering(controller: AppController, clientId: string, yes: boolean): Promise<DeletionOutcome & { listedWhenDeleted?: Promise<number> }> {
+  let listedWhenDeleted: Promise<number> | undefined;
+  const outcome = deleteClient(controller, clientId, () => (listedWhenDeleted = controller.backupStore!.list().then((list) => list.length)));
   await expect.poll(() => controller.dialogs.current).not.toBeNull();
   controller.dialogs.answer(yes);
-  return outcome;
+  const result = await outcome;
+  return listedWhenDeleted === undefined ? result : { ...result, listedWhenDeleted };
 }
 
 /** The client ids of every archive in the backup folder and on the copy target, opened with the recovery secret. */
@@ -64,9 +70,11 @@ describe.skipIf(hostMissing)("deleting a client", () => {
     const older = (await store.list()).length;
 
     clock.advanceMinutes(60);
-    const outcome = await deleteAnswering(controller, leaving.id, true);
+    const { listedWhenDeleted, ...outcome } = await deleteAnswering(controller, leaving.id, true);
 
     expect(outcome).toEqual({ kind: "done", text: `Vytvorila sa nová záloha a ${older} starších sa zmazalo.` });
+    // The card was left before the new backup was made.
+    expect(await listedWhenDeleted).toBe(older);
     const left = await clientsInArchives(store, secret, mirror);
     expect(left).toEqual([[staying.id], [staying.id]]);
     expect(await controller.requirePractice().clients.client(leaving.id)).toBeNull();
@@ -107,7 +115,7 @@ describe.skipIf(hostMissing)("deleting a client", () => {
     const before = (await store.list()).map((entry) => entry.name);
 
     clock.advanceMinutes(60);
-    const outcome = await deleteAnswering(controller, leaving.id, true);
+    const { listedWhenDeleted: _listed, ...outcome } = await deleteAnswering(controller, leaving.id, true);
 
     expect(outcome).toEqual({ kind: "kept", text: "novú zálohu sa nepodarilo overiť – staršie zálohy ostali. Obnova zálohy zlyhala: skúška." });
     const after = (await store.list()).map((entry) => entry.name);
