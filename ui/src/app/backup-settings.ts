@@ -99,17 +99,20 @@ async function currentBackupWarnings(c: AppController): Promise<BackupWarning[]>
 }
 
 /**
- * Recomputes the warnings the pane and the waiting list show. A read that
- * fails keeps the last ones: the next backup or cycle tries again, and a
- * notice every five minutes would tell the user nothing they can act on.
+ * Recomputes the warnings the pane shows. A read that fails keeps the last
+ * ones: the next backup or cycle tries again, and a notice every five
+ * minutes would tell the user nothing they can act on.
  */
 export async function refreshBackupWarnings(c: AppController): Promise<void> {
-  if (c.practice === null || c.backupStore === null) {
+  const practice = c.practice;
+  if (practice === null || c.backupStore === null) {
     c.backupWarnings = [];
     return;
   }
   try {
-    c.backupWarnings = await currentBackupWarnings(c);
+    const warnings = await currentBackupWarnings(c);
+    // A catalogue left meanwhile took its warnings along.
+    if (c.practice === practice) c.backupWarnings = warnings;
   } catch {
     // Kept as they were.
   }
