@@ -3,9 +3,11 @@
 // archive restored with the recovery words alone into a new catalogue on
 // another computer (a fresh environment), where the client and the note
 // are back.
-import { cp, mkdir, readdir } from "node:fs/promises";
+import { cp, mkdir, readdir, readFile } from "node:fs/promises";
 import path from "node:path";
 import { beforeAll, describe, expect, inject, it } from "vitest";
+import { openArchive } from "../src/practice/backup/archive";
+import { wordsToSecret } from "../src/vault/recovery-words";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
 import { freshEnvironment } from "./harness/environment";
 import { waitFor } from "./harness/processes";
@@ -57,12 +59,18 @@ describe("a backup made in the window and restored from the words on another com
     await expect.poll(() => testid(browser, "dialog-message").getText()).toMatch(/^Kľúč klienta sa zničí – záznamy už nikto neotvorí\. Program potom vytvorí novú zálohu/);
     await screenshot(browser, "client-delete-question");
     await testid(browser, "dialog-ok").click();
+    // An older backup of the same minute is replaced by the new one rather than discarded.
     await expect
       .poll(() => noticeTexts(browser), { timeout: 90_000 })
-      .toEqual(expect.arrayContaining([expect.stringMatching(/^Vytvorila sa nová záloha a (1 staršia sa zmazala|\d+ starších sa zmazalo)\.$/)]));
+      .toEqual(expect.arrayContaining([expect.stringMatching(/^Vytvorila sa nová záloha( a (1 staršia sa zmazala|\d+ starších sa zmazalo))?\.$/)]));
     await screenshot(browser, "client-deleted");
     const names = (await readdir(backupFolder)).filter((name) => name.endsWith(".talvoris"));
     expect(names).toHaveLength(1);
+    const secret = await wordsToSecret(words.join(" "));
+    const opened = await openArchive(await readFile(path.join(backupFolder, names[0]!), "utf8"), secret);
+    secret.fill(0);
+    const clients = (opened.payload as { clients: { last_name: string }[] }).clients.map((client) => client.last_name);
+    expect(clients).toEqual(["Nováková"]);
   });
 
   describe("on another computer", () => {
