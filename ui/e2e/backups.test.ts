@@ -1,10 +1,13 @@
-// Backups in the real window: "Zálohovať teraz" in the pane Zálohy, then
-// the archive restored with the recovery words alone into a new catalogue
-// on another computer (a fresh environment), where the client and the
-// note are back.
-import { cp, mkdir, readdir } from "node:fs/promises";
+// Backups in the real window: "Zálohovať teraz" in the pane Zálohy; a
+// client deleted from the card takes the older backups with it; then the
+// archive restored with the recovery words alone into a new catalogue on
+// another computer (a fresh environment), where the client and the note
+// are back.
+import { cp, mkdir, readdir, readFile } from "node:fs/promises";
 import path from "node:path";
 import { beforeAll, describe, expect, inject, it } from "vitest";
+import { openArchive } from "../src/practice/backup/archive";
+import { wordsToSecret } from "../src/vault/recovery-words";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
 import { freshEnvironment } from "./harness/environment";
 import { waitFor } from "./harness/processes";
@@ -46,6 +49,28 @@ describe("a backup made in the window and restored from the words on another com
     await screenshot(browser, "backups-pane-list");
     await testid(browser, "section-restorecheck").scrollIntoView();
     await screenshot(browser, "backups-pane-targets");
+  });
+
+  it("deletes a client from the card and discards the older backups that still hold the client", async () => {
+    await addClient(browser, "Peter", "Odchádzajúci", "0905 654 321");
+    await testid(browser, "tab-info").click();
+    await testid(browser, "delete-client").scrollIntoView();
+    await testid(browser, "delete-client").click();
+    await expect.poll(() => testid(browser, "dialog-message").getText()).toMatch(/^Kľúč klienta sa zničí – záznamy už nikto neotvorí\. Program potom vytvorí novú zálohu/);
+    await screenshot(browser, "client-delete-question");
+    await testid(browser, "dialog-ok").click();
+    // An older backup of the same minute is replaced by the new one rather than discarded.
+    await expect
+      .poll(() => noticeTexts(browser), { timeout: 90_000 })
+      .toEqual(expect.arrayContaining([expect.stringMatching(/^Vytvorila sa nová záloha( a (1 staršia sa zmazala|\d+ starších sa zmazalo))?\.$/)]));
+    await screenshot(browser, "client-deleted");
+    const names = (await readdir(backupFolder)).filter((name) => name.endsWith(".talvoris"));
+    expect(names).toHaveLength(1);
+    const secret = await wordsToSecret(words.join(" "));
+    const opened = await openArchive(await readFile(path.join(backupFolder, names[0]!), "utf8"), secret);
+    secret.fill(0);
+    const clients = (opened.payload as { clients: { last_name: string }[] }).clients.map((client) => client.last_name);
+    expect(clients).toEqual(["Nováková"]);
   });
 
   describe("on another computer", () => {

@@ -11,17 +11,27 @@ import type { WrittenArchive } from "./upkeep";
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
+/** No new backup could be made: every older one is still there, and still holds what was deleted. */
+export class NewBackupMissing extends ProgramError {
+  constructor(reason: string) {
+    super("backup", reason);
+  }
+}
+
 /**
  * After a client was deleted: a new backup that must pass the restore test,
  * then the older backups go, here and on every target, and the database is
- * compacted. Resolves with the text for the user; a failure is thrown.
+ * compacted. Resolves with the text for the user; a failure is thrown,
+ * as NewBackupMissing when not even the new backup could be made.
  */
 export async function discardAfterDeletion(c: AppController): Promise<string> {
   const practice = c.requirePractice();
   const store = c.backupStore;
-  if (store === null) throw new ProgramError("other", backupSettingsTexts.noBackupWriter);
-  const written = await c.backup.run(practice, true, false);
-  if (written === null) throw new ProgramError("backup", backupSettingsTexts.noBackupWriter);
+  if (store === null) throw new NewBackupMissing(backupSettingsTexts.noBackupWriter);
+  const written = await c.backup.run(practice, true, false).catch((error: unknown) => {
+    throw new NewBackupMissing(messageOf(error));
+  });
+  if (written === null) throw new NewBackupMissing(backupSettingsTexts.noBackupWriter);
   const tester = c.restoreTester;
   if (tester === null) throw new ProgramError("backup", discardTexts.notVerified(backupSettingsTexts.noRestoreTest));
   const check = await c.backup.lock.run(() => tester(practice));

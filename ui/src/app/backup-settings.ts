@@ -84,7 +84,7 @@ export async function testRestoreNow(c: AppController): Promise<RestoreCheck> {
 }
 
 /** The warnings the pane shows, from the stored records, the folders and the archives. */
-export async function currentBackupWarnings(c: AppController): Promise<BackupWarning[]> {
+async function currentBackupWarnings(c: AppController): Promise<BackupWarning[]> {
   const store = storeOf(c);
   const db = c.requirePractice().db;
   const [mode, targets, restoreCheck, archives, backupFolder, dataFolder] = await Promise.all([
@@ -96,6 +96,26 @@ export async function currentBackupWarnings(c: AppController): Promise<BackupWar
     store.dataFolder(),
   ]);
   return backupWarnings({ now: c.clock.now(), mode, targets, restoreCheck, backupExists: archives.length > 0, backupFolder, dataFolder });
+}
+
+/**
+ * Recomputes the warnings the pane shows. A read that fails keeps the last
+ * ones: the next backup or cycle tries again, and a notice every five
+ * minutes would tell the user nothing they can act on.
+ */
+export async function refreshBackupWarnings(c: AppController): Promise<void> {
+  const practice = c.practice;
+  if (practice === null || c.backupStore === null) {
+    c.backupWarnings = [];
+    return;
+  }
+  try {
+    const warnings = await currentBackupWarnings(c);
+    // A catalogue left meanwhile took its warnings along.
+    if (c.practice === practice) c.backupWarnings = warnings;
+  } catch {
+    // Kept as they were.
+  }
 }
 
 /** Whole days between two local dates, by their date parts. */

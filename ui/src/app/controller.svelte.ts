@@ -12,7 +12,8 @@ import { registerCalendarCommands } from "./calendar-commands";
 import { withRecent } from "./client-view";
 import { CommandRegistry } from "./command-bar";
 import { coreBackupStore, type BackupStore } from "../practice/backup/backup-store";
-import { backupWaitingItems } from "./backup-settings";
+import { backupWaitingItems, refreshBackupWarnings } from "./backup-settings";
+import type { BackupWarning } from "../practice/backup/backup-warnings";
 import type { RestoreTester } from "./backup-routine";
 import { DailyBackup } from "./daily-backup";
 import { interruptedRestore } from "./restore-backup";
@@ -91,6 +92,8 @@ export class AppController {
   dataRevision = $state(0);
   /** The running backup's progress in per cent, or null. */
   backupProgress = $state<number | null>(null);
+  /** The backup warnings the pane Zálohy shows, recomputed after every backup and on the background cycle while unlocked. */
+  backupWarnings = $state.raw<readonly BackupWarning[]>([]);
   /** A restore into this catalogue that an interruption left unfinished; the lock screen offers it again. */
   pendingRestore = $state.raw<RestoreMarker | null>(null);
   /** The start screen of a new catalogue opens on the restore: it was added for one. */
@@ -146,6 +149,7 @@ export class AppController {
       today: () => this.today(),
       stamp: () => this.stamp(),
       reloadSettings: () => this.reloadSettings(),
+      afterBackup: () => refreshBackupWarnings(this),
       reportFailure: (text) => this.notices.notify(text, "error"),
       progress: (percent) => (this.backupProgress = percent),
     });
@@ -246,6 +250,7 @@ export class AppController {
     this.lastBackground = this.clock.now().getTime();
     if (!unlocked) return;
     await this.dailyBackup();
+    await refreshBackupWarnings(this);
     await this.compactRetry();
     await this.runSteps(this.upkeep.unlocked, this.requirePractice());
   }
@@ -502,6 +507,8 @@ export class AppController {
     this.backgroundRunning = true;
     try {
       await this.runSteps(this.upkeep.background, practice);
+      // Locked, the records are closed: the warnings wait for the next unlock.
+      if (this.unlocked) await refreshBackupWarnings(this);
     } finally {
       this.backgroundRunning = false;
     }
@@ -604,6 +611,7 @@ export class AppController {
   /** Closes the practice; the next entry opens it again on the calendar. */
   private detach(): void {
     this.practice = null;
+    this.backupWarnings = [];
     this.settings = { ...SETTINGS_DEFAULTS };
     this.nav.reset();
   }

@@ -37,6 +37,8 @@ export interface BackupSite {
   stamp(): string;
   /** The settings changed under the controller. */
   reloadSettings(): Promise<void>;
+  /** A backup was written: what depends on the backups is recomputed. */
+  afterBackup(): Promise<void>;
   reportFailure(text: string): void;
   /** The running backup's progress in per cent; null when none runs. */
   progress(percent: number | null): void;
@@ -75,6 +77,7 @@ export class DailyBackup {
         this.latest = written;
         await practice.writeSettings({ last_backup: this.site.stamp() });
         await this.site.reloadSettings();
+        await this.site.afterBackup();
         this.changesAtBackup = await totalChanges(practice);
         return written;
       } catch (error) {

@@ -2,7 +2,9 @@
 // background cycle, the user's own actions. A transaction owns the connection
 // until it ends. Calls of other tasks wait for it instead of landing inside it
 // (and being undone by its ROLLBACK), and a transaction begun inside a
-// transaction becomes a savepoint of it.
+// transaction becomes a savepoint of it. A long read that must see one state
+// of the whole database (the export of the practice) holds the writes
+// instead: the others go on reading, and their writes wait.
 import { ProgramError } from "../core/errors";
 import type { Database, Row, SqlValue } from "./ports";
 
@@ -36,6 +38,7 @@ export function writesData(sql: string): boolean {
 }
 
 const enter = Symbol("enter");
+const hold = Symbol("hold");
 
 const ignore = () => undefined;
 
@@ -50,10 +53,12 @@ export class Connection implements Database {
   // Calls on one level run one after another; a transaction holds its level from BEGIN to COMMIT.
   private tail: Promise<unknown> = Promise.resolve();
   private closed = false;
+  // The consistent reads under way; each resolves when its read ends.
+  private readonly holds = new Set<Promise<void>>();
 
   private constructor(
     private readonly database: Database,
-    // null: the shared connection; 0: a transaction; d > 0: savepoint tl_sp_d inside it.
+    // null: the shared connection; 0: a transaction or a consistent read; d > 0: savepoint tl_sp_d inside it.
     private readonly depth: number | null,
     private readonly guard: WriteGuard,
   ) {}
@@ -77,7 +82,7 @@ export class Connection implements Database {
   /** Runs `work` in a transaction (or savepoint) of this level; see `transaction`. */
   [enter]<T>(kind: Kind, work: (scope: Connection) => Promise<T>, guard: WriteGuard = this.guard): Promise<T> {
     if (kind === "outer" && this.depth !== null) return Promise.reject(new ProgramError("other", texts.outerNested));
-    return this.inTurn(async () => {
+    return this.inTurnAfterHolds(async () => {
       const depth = this.depth === null ? 0 : this.depth + 1;
       const scope = new Connection(this.database, depth, guard);
       await this.database.exec(beginning(kind, depth));
@@ -95,15 +100,46 @@ export class Connection implements Database {
     });
   }
 
-  private guarded<T>(sql: string, work: () => Promise<T>): Promise<T> {
-    if (writesData(sql)) {
+  /** Runs `work` on a scope while the writes of every other task wait; see `readConsistently`. */
+  [hold]<T>(work: (scope: Connection) => Promise<T>): Promise<T> {
+    // A transaction's scope sees one state already: nobody else's statement lands in it.
+    if (this.depth !== null) return work(this);
+    let release: () => void = ignore;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    // Taken in turn: a transaction under way ends first, and a write asked
+    // before it goes first. Then the turn is given back, so reads go on.
+    const taken = this.inTurn(async () => void this.holds.add(held));
+    return taken.then(async () => {
+      const scope = new Connection(this.database, 0, this.guard);
       try {
-        this.guard();
-      } catch (refusal) {
-        return Promise.reject(refusal);
+        return await work(scope);
+      } finally {
+        await scope.close();
+        this.holds.delete(held);
+        release();
       }
+    });
+  }
+
+  private guarded<T>(sql: string, work: () => Promise<T>): Promise<T> {
+    if (!writesData(sql)) return this.inTurn(work);
+    try {
+      this.guard();
+    } catch (refusal) {
+      return Promise.reject(refusal);
     }
-    return this.inTurn(work);
+    return this.inTurnAfterHolds(work);
+  }
+
+  // A write (or a transaction, which may write) keeps its turn while it
+  // waits for the consistent reads to end, so everything asked after it
+  // waits too and every task's statements stay in the order it asked them.
+  private inTurnAfterHolds<T>(work: () => Promise<T>): Promise<T> {
+    return this.inTurn(async () => {
+      // No hold can begin while this holds the turn; one wait is enough.
+      await Promise.all(this.holds);
+      return work();
+    });
   }
 
   private inTurn<T>(work: () => Promise<T>): Promise<T> {
@@ -155,6 +191,17 @@ export function transaction<T>(db: Connection, work: (tx: Connection) => Promise
  */
 export function outerTransaction<T>(db: Connection, work: (tx: Connection) => Promise<T>): Promise<T> {
   return db[enter]("outer", work);
+}
+
+/**
+ * Runs `work` on one state of the whole database: until it resolves, every
+ * write and transaction of the other tasks on `db` waits, and so does
+ * whatever they ask after such a write; their reads asked before go on.
+ * `work` reads (and, if it must, writes) through the scope it is handed; a
+ * write through `db` itself would wait for `work`, for ever.
+ */
+export function readConsistently<T>(db: Connection, work: (scope: Connection) => Promise<T>): Promise<T> {
+  return db[hold](work);
 }
 
 /**

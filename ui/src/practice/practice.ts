@@ -150,6 +150,16 @@ export class Practice implements PracticeScope {
     return { ...this.record };
   }
 
+  /**
+   * This practice with every read and write going through `db` (the scope of
+   * a transaction or of a consistent read), with the same settings.
+   */
+  async through(db: Connection): Promise<Practice> {
+    const bound = new Practice(db, this.vault, this.clock, this.files);
+    await bound.reload(db);
+    return bound;
+  }
+
   // --- time
 
   today(): string {

@@ -1,9 +1,10 @@
 // One connection shared by concurrent tasks: whole transactions run one at a
-// time, nested ones become savepoints, and nothing of one task lands in
-// another's transaction.
+// time, nested ones become savepoints, nothing of one task lands in
+// another's transaction, and a consistent read holds every other task's
+// writes while their reads go on.
 import { describe, expect, it } from "vitest";
 import { ProgramError } from "../../src/core/errors";
-import { Connection, outerTransaction, transaction } from "../../src/practice/connection";
+import { Connection, outerTransaction, readConsistently, transaction } from "../../src/practice/connection";
 import { hostMissing } from "../host";
 import { practiceHosts } from "./practice-host";
 
@@ -118,5 +119,62 @@ describe.skipIf(hostMissing)("transactions on the shared connection", () => {
     });
     await expect(kept!.run("INSERT INTO marks VALUES (1, 'late')")).rejects.toMatchObject({ code: "other" });
     expect(await marks(db)).toEqual([]);
+  });
+
+  // Round trips through the scope of a consistent read: time enough for
+  // another task's statements to reach the core, were they not held.
+  async function roundTrips(scope: Connection, count: number): Promise<void> {
+    for (let trip = 0; trip < count; trip += 1) await scope.all("SELECT 1");
+  }
+
+  it("holds the writes of other tasks during a consistent read, lets their reads go on, and keeps each task's order", async () => {
+    const db = await connection(start);
+    await db.run("INSERT INTO parents VALUES ('p1')");
+    const done: string[] = [];
+    let write: Promise<unknown> = Promise.resolve();
+    let readAfterWrite: Promise<{ id: string }[]> = Promise.resolve([]);
+    const seen = await readConsistently(db, async (scope) => {
+      // Another task: a read goes on, its write and what it asks after that wait.
+      expect(await db.all("SELECT id FROM parents")).toEqual([{ id: "p1" }]);
+      write = db.run("INSERT INTO parents VALUES ('p2')").then(() => done.push("write"));
+      readAfterWrite = db.all<{ id: string }>("SELECT id FROM parents ORDER BY id");
+      void transaction(db, (tx) => tx.run("INSERT INTO marks VALUES (1, 'tx')")).then(() => done.push("transaction"));
+      await roundTrips(scope, 10);
+      expect(done).toEqual([]);
+      return scope.all<{ id: string }>("SELECT id FROM parents ORDER BY id");
+    });
+    expect(seen).toEqual([{ id: "p1" }]);
+    await write;
+    expect(await readAfterWrite).toEqual([{ id: "p1" }, { id: "p2" }]);
+    await expect.poll(() => done).toEqual(["write", "transaction"]);
+    expect(await marks(db)).toEqual([{ task: 1, step: "tx" }]);
+  });
+
+  it("begins a consistent read only after the transaction under way, and two reads may hold at once", async () => {
+    const db = await connection(start);
+    const running = transaction(db, async (tx) => {
+      await tx.run("INSERT INTO parents VALUES ('a')");
+      await tx.run("INSERT INTO parents VALUES ('b')");
+    });
+    const count = (scope: Connection) => scope.all<{ n: number }>("SELECT count(*) AS n FROM parents");
+    const [first, second] = await Promise.all([readConsistently(db, count), readConsistently(db, count)]);
+    await running;
+    expect([first, second]).toEqual([[{ n: 2 }], [{ n: 2 }]]);
+    await db.run("INSERT INTO parents VALUES ('c')");
+    expect(await count(db)).toEqual([{ n: 3 }]);
+  });
+
+  it("lets the next write through once a consistent read fails, and refuses its scope afterwards", async () => {
+    const db = await connection(start);
+    let kept: Connection | undefined;
+    const failed = readConsistently(db, async (scope) => {
+      kept = scope;
+      await scope.all("SELECT 1");
+      throw new Planned();
+    });
+    await expect(failed).rejects.toBeInstanceOf(Planned);
+    await db.run("INSERT INTO marks VALUES (1, 'after')");
+    expect(await marks(db)).toEqual([{ task: 1, step: "after" }]);
+    await expect(kept!.all("SELECT 1")).rejects.toMatchObject({ code: "other" });
   });
 });

@@ -199,6 +199,14 @@ export class Clients {
     });
   }
 
+  /** Why the client cannot be deleted now, for asking before the user confirms; empty when it can. */
+  async deletionRefusal(id: string): Promise<string> {
+    const period = await this.retention.check(id);
+    if (period.state === "running" || period.state === "soon") return period.warning;
+    if (period.state === "none" && (await this.hasNotes(this.scope.db, id))) return clientCardTexts.hasNotes(this.noun);
+    return "";
+  }
+
   /** Deletes a client whose documentation need not be kept any longer; the journal keeps its entries without the client. */
   async delete(id: string): Promise<void> {
     this.scope.requireEditable();
@@ -207,10 +215,7 @@ export class Clients {
     if (period.state === "running" || period.state === "soon") throw new FieldError("retention", period.warning);
     const periodEnd = period.state === "ended" ? period.until : null;
     await transaction(this.scope.db, async (tx) => {
-      if (period.state === "none") {
-        const [note] = await tx.all("SELECT 1 FROM notes WHERE client_id = ? LIMIT 1", [id]);
-        if (note !== undefined) throw new FieldError("retention", clientCardTexts.hasNotes(this.noun));
-      }
+      if (period.state === "none" && (await this.hasNotes(tx, id))) throw new FieldError("retention", clientCardTexts.hasNotes(this.noun));
       const [joint] = await tx.all<{ n: number }>(
         "SELECT count(*) AS n FROM notes WHERE client_id = ? AND joint_id IS NOT NULL",
         [id],
@@ -222,6 +227,11 @@ export class Clients {
       const jointCount = joint?.n ?? 0;
       await this.scope.log("client.delete", null, jointCount > 0 ? detail + clientCardTexts.jointLeft(jointCount) : detail, tx);
     });
+  }
+
+  private async hasNotes(db: Connection, id: string): Promise<boolean> {
+    const [note] = await db.all("SELECT 1 FROM notes WHERE client_id = ? LIMIT 1", [id]);
+    return note !== undefined;
   }
 
   /** Moves the client's last contact forward to `date`, never back. */

@@ -2,7 +2,7 @@
 // empty practice. The sections do the domain work; this module fixes the
 // document's head, the order, and the one transaction around the import.
 import { ProgramError, UserError } from "../../core/errors";
-import { outerTransaction } from "../connection";
+import { outerTransaction, readConsistently } from "../connection";
 import type { Practice } from "../practice";
 import { DATA_SECTIONS } from "./registry";
 import { DATA_FORMAT, DATA_VERSION, type DataDocument, type DataSection } from "./section";
@@ -20,12 +20,21 @@ export interface ImportOptions {
   readonly chunkFolder: string | null;
 }
 
-export async function exportAll(practice: Practice, options: ExportOptions, sections: readonly DataSection[] = DATA_SECTIONS): Promise<DataDocument> {
-  const exportedAt = practice.stamp();
-  const context = { practice, exportedAt, fileChunks: options.fileChunks };
-  const document: Record<string, unknown> = { format: DATA_FORMAT, version: DATA_VERSION, exportedAt };
-  for (const section of sections) joinMembers(document, await section.exportData(context));
-  return document as DataDocument;
+/**
+ * The whole practice as one document, read as one state of the database:
+ * a write landing between two sections (an autosave, the background cycle)
+ * would leave rows that point at rows the document does not hold. Other
+ * tasks go on reading meanwhile; their writes wait until the export is done.
+ */
+export function exportAll(practice: Practice, options: ExportOptions, sections: readonly DataSection[] = DATA_SECTIONS): Promise<DataDocument> {
+  return readConsistently(practice.db, async (db) => {
+    const consistent = await practice.through(db);
+    const exportedAt = consistent.stamp();
+    const context = { practice: consistent, exportedAt, fileChunks: options.fileChunks };
+    const document: Record<string, unknown> = { format: DATA_FORMAT, version: DATA_VERSION, exportedAt };
+    for (const section of sections) joinMembers(document, await section.exportData(context));
+    return document as DataDocument;
+  });
 }
 
 // Two sections may share a member (the care items and the attachments both
