@@ -36,13 +36,37 @@ export async function deleteClient(c: AppController, clientId: string, deleted: 
   const practice = c.requirePractice();
   const refusal = await practice.clients.deletionRefusal(clientId);
   if (refusal !== "") throw new FieldError("retention", refusal);
-  const words = practice.words;
-  const sure = await c.dialogs.ask({ title: clientDeletionTexts.title(words), text: clientDeletionTexts.question(words), ok: clientDeletionTexts.ok, danger: true });
-  if (!sure) return { kind: "declined" };
+  if (!(await confirmDeletion(c))) return { kind: "declined" };
+  return removeWithBackups(c, clientId, () => practice.clients.delete(clientId), deleted);
+}
+
+/** The one question before a client goes, whichever way it goes. */
+export function confirmDeletion(c: AppController, title?: string): Promise<boolean> {
+  const words = c.requirePractice().words;
+  return c.dialogs.ask({
+    title: title ?? clientDeletionTexts.title(words),
+    text: clientDeletionTexts.question(words),
+    ok: clientDeletionTexts.ok,
+    danger: true,
+  });
+}
+
+/**
+ * Removes the client by `remove` (a deletion, or an erasure that opens a
+ * restricted client first), lets the file store forget the client's chunks
+ * and discards the older backups.
+ */
+export async function removeWithBackups(
+  c: AppController,
+  clientId: string,
+  remove: () => Promise<void>,
+  deleted: () => void = () => undefined,
+): Promise<DeletionOutcome> {
+  const practice = c.requirePractice();
   const attachments = new Attachments(practice, c.desktop.fileStore);
   // Listed before the rows go with the client.
   const chunks = await attachments.clientChunks(clientId);
-  await practice.clients.delete(clientId);
+  await remove();
   await attachments.forgetChunks(chunks);
   c.changed();
   deleted();
@@ -50,7 +74,7 @@ export async function deleteClient(c: AppController, clientId: string, deleted: 
     return { kind: "done", text: await discardAfterDeletion(c) };
   } catch (error) {
     const reason = error instanceof Error ? error.message : String(error);
-    if (error instanceof NewBackupMissing) await c.dialogs.tell(clientDeletionTexts.noBackupTitle, clientDeletionTexts.noBackupText(words, reason));
+    if (error instanceof NewBackupMissing) await c.dialogs.tell(clientDeletionTexts.noBackupTitle, clientDeletionTexts.noBackupText(practice.words, reason));
     return { kind: "kept", text: reason };
   }
 }

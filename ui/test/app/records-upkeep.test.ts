@@ -61,11 +61,9 @@ describe.skipIf(hostMissing)("erasing a client", () => {
     expect(await r.controller.requirePractice().clients.client(id)).not.toBeNull();
 
     passes = false;
-    const erasing = answered(r, eraseClient(r.controller, id), true);
-    await expect.poll(() => r.controller.dialogs.current?.title, { timeout: 10_000 }).toBe("Novú zálohu sa nepodarilo vytvoriť");
-    expect(shownText(r)).toContain("novú zálohu sa nepodarilo overiť – staršie zálohy ostali. chýba kúsok");
-    r.controller.dialogs.answer(true);
-    expect(await erasing).toBe(true);
+    expect(await answered(r, eraseClient(r.controller, id), true)).toBe(true);
+    const errors = r.controller.notices.list.filter((notice) => notice.level === "error").map((notice) => notice.text);
+    expect(errors.join("\n")).toContain("novú zálohu sa nepodarilo overiť – staršie zálohy ostali. chýba kúsok");
     expect(await names(r)).toHaveLength(3);
   });
 

@@ -38,7 +38,7 @@ describe.skipIf(hostMissing)("client PDF", () => {
       },
       words: practice.words,
       wording: wordingOf(practice),
-      mode: practice.mode,
+      kindLabel: (code) => practice.calendar.kindLabel(code),
       practitioner: practice.current,
       created: new Date(2026, 11, 13, 9, 0),
       today: "2026-12-13",

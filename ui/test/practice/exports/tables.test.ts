@@ -2,6 +2,7 @@
 // and the formula guard on anything a client typed.
 import { describe, expect, it } from "vitest";
 import type { AppointmentRow } from "../../../src/practice/calendar/rows";
+import { kindLabel } from "../../../src/practice/calendar/kinds";
 import { appointmentsCsv, clientsCsv, invoicesCsv } from "../../../src/practice/exports/tables/practice-tables";
 import type { InvoiceRow } from "../../../src/practice/money/invoice-rows";
 import { Practice } from "../../../src/practice/practice";
@@ -41,7 +42,7 @@ describe("appointments and documents tables", () => {
     ["cpp", vocabularyOf("cpp", false), "ID;Dieťa (ID);Dieťa;Partner;", "neprišlo"],
   ] as const)("in %s mode", (mode, words, header, row) => {
     const names = new Map([["C1", "Nová Jana"], ["C2", "Malý Peter"]]);
-    const [head, line] = lines(appointmentsCsv([base], names, words, mode));
+    const [head, line] = lines(appointmentsCsv([base], names, words, (code) => kindLabel(mode, [], code)));
     expect(head).toBe(`${header}Dátum;Čas;Minúty;Druh;Miesto;Stav;Cena (€);Poznámka`);
     expect(line).toContain(row);
   });

@@ -1,14 +1,12 @@
 // A client's whole documentation as a PDF, for the leave package: the
 // client's data and guardians, every appointment, and every note with its
 // corrections, so the practice can hand its records over readable.
-import { kindLabel } from "../../calendar/kinds";
 import { statusLabel, type AppointmentRow } from "../../calendar/rows";
 import type { ClientRow } from "../../clients/client-row";
 import { displayName } from "../../clients/guardian-input";
 import type { GuardianRow } from "../../clients/guardians";
 import { noteDocument, plainText } from "../../notes/note-document";
 import type { NoteRow, NoteVersion } from "../../notes/note-rows";
-import type { Mode } from "../../professions";
 import { slovakDate } from "../../records/record-dates";
 import type { Vocabulary } from "../../vocabulary";
 import { sessionGenitive, writeNoteText } from "./note-pages";
@@ -76,7 +74,8 @@ export interface ClientPdfInput {
   readonly documentation: ClientDocumentation;
   readonly words: Vocabulary;
   readonly wording: Wording;
-  readonly mode: Mode;
+  /** The label of an appointment kind, as the practice's mode and roles name it. */
+  readonly kindLabel: (code: string) => string;
   readonly practitioner: Practitioner;
   readonly created: Date;
   readonly today: string;
@@ -90,7 +89,7 @@ export function clientPdf(fonts: PdfFonts, input: ClientPdfInput): Uint8Array {
   pdf.heading(clientPdfTexts.heading(words.one.gen), 18).paragraph(name, { size: 18, bold: true, after: 6 });
   for (const line of practiceLines(input.practitioner)) pdf.paragraph(line, { size: 9, grey: 0.4, after: 0 });
   writeData(pdf, documentation, words);
-  writeAppointments(pdf, documentation.appointments, words, input.mode);
+  writeAppointments(pdf, documentation.appointments, words, input.kindLabel);
   pdf.heading(clientPdfTexts.notes(documentation.notes.length), 14);
   for (const note of documentation.notes) writeNote(pdf, note, words);
   pdf.space(18).paragraph(clientPdfTexts.made(slovakDate(input.today)), { size: 9, grey: 0.35 });
@@ -132,13 +131,13 @@ function writeData(pdf: PdfWriter, documentation: ClientDocumentation, words: Vo
   pdf.row(texts.retainUntil, retention.until === null ? texts.noPeriod : `${slovakDate(retention.until)} (${retention.reason})`);
 }
 
-function writeAppointments(pdf: PdfWriter, appointments: readonly AppointmentRow[], words: Vocabulary, mode: Mode): void {
+function writeAppointments(pdf: PdfWriter, appointments: readonly AppointmentRow[], words: Vocabulary, kindOf: (code: string) => string): void {
   pdf.heading(clientPdfTexts.appointments(appointments.length), 14);
   for (const appointment of appointments) {
     const parts = [
       `${slovakDate(appointment.start.slice(0, 10))} ${appointment.start.slice(11, 16)}`,
       `${appointment.minutes} min`,
-      kindLabel(mode, appointment.kind),
+      kindOf(appointment.kind),
       statusLabel(appointment.status, words.neuter),
       appointment.place,
       appointment.memo,

@@ -2,14 +2,12 @@
 // wants their data in a spreadsheet: clients, appointments and documents.
 // Dates stay YYYY-MM-DD, amounts have a decimal comma.
 import { statusLabel, type AppointmentRow } from "../../calendar/rows";
-import { kindLabel } from "../../calendar/kinds";
 import type { ClientRow } from "../../clients/client-row";
 import type { GuardianRow } from "../../clients/guardians";
 import { displayName } from "../../clients/guardian-input";
 import { commaDecimal } from "../../money/amounts";
 import type { InvoiceRow } from "../../money/invoice-rows";
 import { METHOD_LABELS } from "../../money/texts";
-import type { Mode } from "../../professions";
 import { capitalised, type Vocabulary } from "../../vocabulary";
 import { csvTable } from "../csv";
 
@@ -59,7 +57,7 @@ export function clientsCsv(lines: readonly ClientLine[], words: Vocabulary): str
 }
 
 /** `names` holds the display name of every client an appointment mentions. */
-export function appointmentsCsv(appointments: readonly AppointmentRow[], names: ReadonlyMap<string, string>, words: Vocabulary, mode: Mode): string {
+export function appointmentsCsv(appointments: readonly AppointmentRow[], names: ReadonlyMap<string, string>, words: Vocabulary, kindOf: (code: string) => string): string {
   const noun = capitalised(words.one.nom);
   const header = ["ID", `${noun} (ID)`, noun, "Partner", "Dátum", "Čas", "Minúty", "Druh", "Miesto", "Stav", "Cena (€)", "Poznámka"];
   const name = (id: string | null) => (id === null ? "" : (names.get(id) ?? ""));
@@ -71,7 +69,7 @@ export function appointmentsCsv(appointments: readonly AppointmentRow[], names: 
     appointment.start.slice(0, 10),
     appointment.start.slice(11, 16),
     appointment.minutes,
-    kindLabel(mode, appointment.kind),
+    kindOf(appointment.kind),
     appointment.place,
     statusLabel(appointment.status, words.neuter),
     commaDecimal(appointment.price_cents),
