@@ -33,6 +33,7 @@ import { failedAttemptsSince, failedAttemptsText, UNLOCK_FAILED, UNLOCK_FAILED_D
 import { UpcomingSession } from "./upcoming-session";
 import { WaitingSources } from "./waiting-items";
 import { addRecordsWaiting } from "./records-waiting";
+import { addMoneyWaiting } from "./money-waiting";
 import type { Upkeep, UpkeepStep } from "./upkeep";
 
 export type Phase = "loading" | "second" | "setup" | "locked" | "ready" | "error";
@@ -159,6 +160,7 @@ export class AppController {
     this.nav = new Navigator({ facts: () => this.facts, moved: (route) => this.moved(route) });
     registerCalendarCommands(this);
     addRecordsWaiting(this.waiting, () => this.practice);
+    addMoneyWaiting(this.waiting, () => this.practice);
     this.deferred = new DeferredActions({
       later: ports.later,
       enabled: () => this.facts.feature("controls.undo"),
