@@ -8,7 +8,7 @@ import { moneyPractices } from "../practice/money/money-host";
 describe.skipIf(hostMissing)("billing's waiting items", () => {
   const open = moneyPractices();
 
-  it("count done sessions without a document until they have one, and nothing outside private practice", async () => {
+  it("count done sessions without a document until they have one, and nothing when the practice issues none", async () => {
     const { practice, money, session } = await open();
     const waiting = new WaitingSources();
     addMoneyWaiting(waiting, () => practice);
@@ -18,7 +18,7 @@ describe.skipIf(hostMissing)("billing's waiting items", () => {
     expect(await waiting.items()).toEqual([{ key: "without-invoice", level: "info", text: "2 sedenia bez dokladu", target: { name: "invoices", tab: "unbilled" } }]);
     await money.documents.issueForAppointment(first, { method: "cash", paid: true });
     expect((await waiting.items()).map((item) => item.text)).toEqual(["1 sedenie bez dokladu"]);
-    await practice.setMode("school");
+    await practice.setFeature("money.invoices", false);
     expect(await waiting.items()).toEqual([]);
   });
 });

@@ -32,7 +32,7 @@ describe.skipIf(hostMissing)("price list", () => {
     const typedSame = await practice.calendar.appointments.create({ ...base, start: "2026-01-13T10:00", price_cents: 5400 });
     const typedOther = await practice.calendar.appointments.create({ ...base, start: "2026-01-14T10:00", price_cents: 4000 });
 
-    expect([kept.price_cents, kept.price_item]).toEqual([5400, item]);
+    expect(await stored(practice, [kept.id])).toEqual([{ price_cents: 5400, price_item: item, payer_id: null }]);
     expect(series.appointments.map((row) => [row.start, row.price_cents])).toEqual([
       ["2026-01-19T10:00", 5400],
       ["2026-01-26T10:00", 6300],
