@@ -31,6 +31,18 @@ describe("billing in the real window", () => {
   const year = localDate(new Date()).slice(0, 4);
   const number = `${year}-0001`;
 
+  /** The calendar's form for a new appointment of the first client on the session day, not yet saved. */
+  async function fillNewAppointment(time: string): Promise<void> {
+    await testid(browser, "menu-calendar").click();
+    await waitForScreen(browser, "calendar-screen");
+    await testid(browser, "new-appointment").click();
+    await waitForScreen(browser, "appointment-panel");
+    const clientValue = await browser.$("[data-testid=appointment-client] option:nth-child(2)").getAttribute("value");
+    await choose(browser, "appointment-client", clientValue!);
+    await testid(browser, "appointment-date").setValue(slovakDate(day));
+    await testid(browser, "appointment-time").setValue(time);
+  }
+
   beforeAll(async () => {
     program = await startProgram(inject("display"));
     browser = program.browser;
@@ -55,14 +67,7 @@ describe("billing in the real window", () => {
 
   it("marks a session done and issues its document with the QR code", async () => {
     await addClient(browser, "Jana", "Nováková", "0905 123 456");
-    await testid(browser, "menu-calendar").click();
-    await waitForScreen(browser, "calendar-screen");
-    await testid(browser, "new-appointment").click();
-    await waitForScreen(browser, "appointment-panel");
-    const clientValue = await browser.$("[data-testid=appointment-client] option:nth-child(2)").getAttribute("value");
-    await choose(browser, "appointment-client", clientValue!);
-    await testid(browser, "appointment-date").setValue(slovakDate(day));
-    await testid(browser, "appointment-time").setValue("10:00");
+    await fillNewAppointment("10:00");
     await testid(browser, "appointment-save").click();
     const appointment = browser.$(`[data-testid=appointment][data-start="${start}"]`);
     await appointment.waitForDisplayed({ timeout: 15_000 });
@@ -134,14 +139,7 @@ describe("billing in the real window", () => {
 
   it("proposes the list's price for a new appointment, shows it on the tile and reprices it from a day", async () => {
     const later = `${day}T14:00`;
-    await testid(browser, "menu-calendar").click();
-    await waitForScreen(browser, "calendar-screen");
-    await testid(browser, "new-appointment").click();
-    await waitForScreen(browser, "appointment-panel");
-    const clientValue = await browser.$("[data-testid=appointment-client] option:nth-child(2)").getAttribute("value");
-    await choose(browser, "appointment-client", clientValue!);
-    await testid(browser, "appointment-date").setValue(slovakDate(day));
-    await testid(browser, "appointment-time").setValue("14:00");
+    await fillNewAppointment("14:00");
     await expect.poll(() => testid(browser, "appointment-price").getValue(), { timeout: 15_000 }).toBe("60");
     await testid(browser, "appointment-save").click();
     const tile = browser.$(`[data-testid=appointment][data-start="${later}"] [data-testid=appointment-tile-price]`);
