@@ -31,15 +31,15 @@ describe("billing in the real window", () => {
   const year = localDate(new Date()).slice(0, 4);
   const number = `${year}-0001`;
 
-  /** The calendar's form for a new appointment of the first client on the session day, not yet saved. */
-  async function fillNewAppointment(time: string): Promise<void> {
+  /** The calendar's form for a new appointment of the first client, not yet saved. */
+  async function fillNewAppointment(date: string, time: string): Promise<void> {
     await testid(browser, "menu-calendar").click();
     await waitForScreen(browser, "calendar-screen");
     await testid(browser, "new-appointment").click();
     await waitForScreen(browser, "appointment-panel");
     const clientValue = await browser.$("[data-testid=appointment-client] option:nth-child(2)").getAttribute("value");
     await choose(browser, "appointment-client", clientValue!);
-    await testid(browser, "appointment-date").setValue(slovakDate(day));
+    await testid(browser, "appointment-date").setValue(slovakDate(date));
     await testid(browser, "appointment-time").setValue(time);
   }
 
@@ -67,7 +67,7 @@ describe("billing in the real window", () => {
 
   it("marks a session done and issues its document with the QR code", async () => {
     await addClient(browser, "Jana", "Nováková", "0905 123 456");
-    await fillNewAppointment("10:00");
+    await fillNewAppointment(day, "10:00");
     await testid(browser, "appointment-save").click();
     const appointment = browser.$(`[data-testid=appointment][data-start="${start}"]`);
     await appointment.waitForDisplayed({ timeout: 15_000 });
@@ -138,8 +138,10 @@ describe("billing in the real window", () => {
   });
 
   it("proposes the list's price for a new appointment, shows it on the tile and reprices it from a day", async () => {
-    const later = `${day}T14:00`;
-    await fillNewAppointment("14:00");
+    // The new price holds from today, the day it was added.
+    const today = localDate(new Date());
+    const later = `${today}T12:00`;
+    await fillNewAppointment(today, "12:00");
     await expect.poll(() => testid(browser, "appointment-price").getValue(), { timeout: 15_000 }).toBe("60");
     await testid(browser, "appointment-save").click();
     const tile = browser.$(`[data-testid=appointment][data-start="${later}"] [data-testid=appointment-tile-price]`);
@@ -154,7 +156,7 @@ describe("billing in the real window", () => {
     const row = browser.$("[data-testid=price-row][data-name='Individuálna konzultácia']");
     await row.$("[data-testid=price-edit]").click();
     await testid(browser, "price-new-amount").setValue("65");
-    await testid(browser, "price-new-from").setValue(slovakDate(day));
+    await testid(browser, "price-new-from").setValue(slovakDate(today));
     await testid(browser, "price-new-save").click();
     await expect.poll(() => testid(browser, "price-affected").getText(), { timeout: 15_000 }).toBe("Zmena sa týka: 1 klient – Jana Nováková.");
     await testid(browser, "price-announce").click();
@@ -169,7 +171,7 @@ describe("billing in the real window", () => {
   });
 
   it("sells a gift voucher and redeems it for a done session, the rest on a document", async () => {
-    const appointment = browser.$(`[data-testid=appointment][data-start="${day}T14:00"]`);
+    const appointment = browser.$(`[data-testid=appointment][data-start="${localDate(new Date())}T12:00"]`);
     await appointment.click();
     await waitForScreen(browser, "appointment-panel");
     await testid(browser, "status-done").click();
@@ -191,7 +193,7 @@ describe("billing in the real window", () => {
     await testid(browser, "voucher-look-up").click();
     await testid(browser, "voucher-detail").waitForDisplayed({ timeout: 15_000 });
     await testid(browser, "voucher-redeem-open").click();
-    await testid(browser, "voucher-redeem").waitForDisplayed({ timeout: 15_000 });
+    await testid(browser, "voucher-redeem-form").waitForDisplayed({ timeout: 15_000 });
     await expect.poll(() => browser.$("[data-testid=voucher-redeem-for] option:first-child").getText(), { timeout: 15_000 }).toContain("65 €");
     await choose(browser, "voucher-redeem-method", "cash");
     await screenshot(browser, "money-voucher-redeem");
