@@ -35,6 +35,7 @@ import { UpcomingSession } from "./upcoming-session";
 import { WaitingSources } from "./waiting-items";
 import { addRecordsWaiting } from "./records-waiting";
 import type { Upkeep, UpkeepSite, UpkeepStep } from "./upkeep";
+import { addMoneyWaiting } from "./money-waiting";
 
 export type Phase = "loading" | "second" | "setup" | "locked" | "ready" | "error";
 
@@ -163,6 +164,7 @@ export class AppController {
     this.nav = new Navigator({ facts: () => this.facts, moved: (route) => this.moved(route) });
     registerCalendarCommands(this);
     addRecordsWaiting(this.waiting, () => this.practice);
+    addMoneyWaiting(this.waiting, () => this.practice);
     this.deferred = new DeferredActions({
       later: ports.later,
       enabled: () => this.facts.feature("controls.undo"),

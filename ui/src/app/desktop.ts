@@ -49,11 +49,14 @@ export class Desktop {
     return coreFileStore(this.ports.call);
   }
 
-  async copy(text: string): Promise<void> {
+  /** Copies with its notice; false when the copy failed (the notice says why). */
+  async copy(text: string): Promise<boolean> {
     try {
       this.shell.notices.notify(await secureCopy(text, this.shell.secureClipboard(), this.ports));
+      return true;
     } catch (error) {
       this.shell.notices.notify(desktopTexts.copyFailed(messageOf(error)), "error");
+      return false;
     }
   }
 

@@ -118,6 +118,45 @@ export const HELP_TOPICS: readonly HelpTopic[] = [
       "Ak zabudnete heslo, záznamy odomknete obnovovacím kľúčom (slovami, ktoré ste si vytlačili pri zakladaní praxe).",
     ],
   },
+  {
+    id: "doklady",
+    title: "Doklady, úhrady a QR platba",
+    screens: ["invoices"],
+    paragraphs: [
+      "Doklad k sedeniu vystavíte z kalendára (Doklad k sedeniu pri termíne, ktorý prebehol) alebo tu cez Nový doklad. Čísla idú po rokoch bez medzier: 2026-0001, 2026-0002…; stornovaný doklad si svoje číslo nechá.",
+      "Na neuhradenom doklade na prevod je QR kód PAY by square, ak máte v Nastaveniach › Peniaze platný IBAN. Klient ho naskenuje v aplikácii banky.",
+      "Sedenia, ktoré prebehli a nemajú doklad, nájdete v záložke Bez dokladu; počet ukazujú aj Upozornenia.",
+      "Neuhradené doklady majú v záložke Neuhradené text pripomienky, ktorý skopírujete a pošlete klientovi sami – program zaznamená, kedy ste pripomenuli.",
+    ],
+  },
+  {
+    id: "cennik",
+    title: "Cenník, zľavy, balíky a storno poplatky",
+    screens: ["invoices"],
+    paragraphs: [
+      "Cena sa mení odo dňa: nová cena platí pre naplánované termíny od toho dňa, ktoré nemajú iného platiteľa. Program ukáže klientov, ktorých sa zmena týka, aby ste im ju mohli oznámiť.",
+      "Nový termín v kalendári dostane cenu z cenníka podľa klienta a druhu termínu, so zľavou klienta. Cenu môžete v termíne prepísať.",
+      "Balík sedení predáte klientovi jedným dokladom; pri termíne potom sedenie odpočítate z balíka. Storno poplatok vystavíte za termín, na ktorý klient neprišiel alebo ho zrušil neskoro.",
+    ],
+  },
+  {
+    id: "banka-uctovnik",
+    title: "Výpis z banky a podklady pre účtovníka",
+    screens: ["invoices"],
+    paragraphs: [
+      "Výpis z internet bankingu vo formáte CSV program spáruje s neuhradenými dokladmi podľa variabilného symbolu a sumy. Úhrady potvrdíte a doklady sa označia ako uhradené.",
+      "Podklady pre účtovníka uložíte ako CSV za mesiac alebo iné obdobie. Posielanie e-mailom priamo z programu potrebuje online služby, ktoré zatiaľ nie sú k dispozícii – súbor pošlite účtovníkovi sami a mesiac označte ako odoslaný.",
+    ],
+  },
+  {
+    id: "poukazky",
+    title: "Darčekové poukážky",
+    screens: ["invoices"],
+    paragraphs: [
+      "Poukážka má 9-znakový kód, napríklad K7MP 3XHR9. Kódy nemajú písmená a číslice, ktoré sa ľahko pomýlia (0, O, 1, I…); program na preklep upozorní.",
+      "Poukážku uplatníte pri doklade alebo v záložke Poukážky: odpočíta sa z dokladu a zvyšok zaplatí klient. Stratenú poukážku zablokujte, vrátenú zrušte; platnosť môžete predĺžiť.",
+    ],
+  },
 ];
 
 /** The article F1 opens on a screen: the first one of that screen, else the one about moving around. */

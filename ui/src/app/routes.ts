@@ -9,10 +9,12 @@ export type ClientTab = "notes" | "appointments" | "info" | "case" | "card" | "c
 
 export type RecordsTab = "register" | "gdpr" | "retention" | "extracts" | "duties";
 
+export type MoneyTab = "documents" | "unpaid" | "unbilled" | "fees" | "bank" | "accountant" | "prices" | "payers" | "vouchers";
+
 export type Route =
   | { readonly name: "centerInvoices" | "overview" | "requests" }
   /** Documents of payment; with `appointmentId` the form for that session's document opens. */
-  | { readonly name: "invoices"; readonly appointmentId?: string }
+  | { readonly name: "invoices"; readonly appointmentId?: string; readonly tab?: MoneyTab }
   /** The calendar, with the new-appointment form open at `start` when given. */
   | { readonly name: "calendar"; readonly start?: string; readonly clientId?: string }
   /** `create`: the list opens with the form for a new client. */

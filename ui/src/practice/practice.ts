@@ -118,6 +118,7 @@ export class Practice implements PracticeScope {
     this.completeness.sources.push(() => this.retention.findings());
     this.money = new Money(this);
     this.calendar.documentOffer = (id) => this.money.documents.offersDocument(id);
+    this.calendar.appointments.pricing = (tx, ids, fromList) => this.money.pricing.priceCreated(ids, fromList, tx);
     this.completeness.sources.push(() => this.money.documents.missingDocuments());
     this.schoolRecords = new SchoolRecords(this);
     this.completeness.sources.push((db) => this.schoolRecords.groupFindings(db));

@@ -25,6 +25,8 @@ export interface AppointmentInput {
   readonly room_id?: number | null;
   readonly workplace_id?: string | null;
   readonly online_url?: string;
+  /** The price was proposed by the price list and left as it was: billing prices each appointment by its own day. */
+  readonly price_from_list?: boolean;
 }
 
 /** The columns the form sets, as stored. */

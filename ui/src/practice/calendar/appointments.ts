@@ -19,6 +19,9 @@ export const appointmentRuleTexts = {
 
 export type Scope = "one" | "following";
 
+/** Billing's pricing of new appointments, inside the transaction that created them. */
+export type AppointmentPricing = (tx: Connection, ids: readonly string[], fromList: boolean) => Promise<void>;
+
 const BY_ID = `SELECT ${APPOINTMENT_COLUMNS} FROM appointments WHERE id = ?`;
 const HOLDING_FROM = `SELECT ${APPOINTMENT_COLUMNS} FROM appointments WHERE status IN ('planned','done') AND start >= ? AND start < ? ORDER BY start`;
 
@@ -47,6 +50,9 @@ const INSERT = `INSERT INTO appointments (${INPUT_COLUMNS.join(", ")}, id, statu
 const UPDATE = `UPDATE appointments SET ${INPUT_COLUMNS.map((column) => `${column} = ?`).join(", ")} WHERE id = ?`;
 
 export class Appointments {
+  /** Billing plugs in here to price what the calendar creates. */
+  pricing: AppointmentPricing | undefined;
+
   constructor(
     private readonly scope: PracticeScope,
     private readonly clients: Clients,
@@ -111,8 +117,16 @@ export class Appointments {
     return transaction(db, async (tx) => {
       const row = await this.insert(tx, checked, { seriesId: null, seriesAt: null });
       await this.scope.log("appointment.create", checked.client_id, checked.start, tx);
-      return row;
+      const [priced] = await this.priced(tx, [row], input.price_from_list === true);
+      return priced!;
     });
+  }
+
+  /** The rows after billing priced them, read again inside the transaction. */
+  async priced(tx: Connection, rows: readonly AppointmentRow[], fromList: boolean): Promise<AppointmentRow[]> {
+    if (this.pricing === undefined) return [...rows];
+    await this.pricing(tx, rows.map((row) => row.id), fromList);
+    return Promise.all(rows.map((row) => this.require(tx, row.id)));
   }
 
   /** Inserts a checked appointment inside a transaction; the caller logs. */

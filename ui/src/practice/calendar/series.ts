@@ -61,7 +61,8 @@ export class Series {
         rows.push(await this.appointments.insert(tx, slot, { seriesId: id, seriesAt: start }));
       }
       await this.scope.log("appointment.create", checked.client_id, checked.start + seriesTexts.created(rows.length), tx);
-      return { series: (await this.appointments.series(id, tx))!, appointments: rows, plan };
+      const priced = await this.appointments.priced(tx, rows, input.price_from_list === true);
+      return { series: (await this.appointments.series(id, tx))!, appointments: priced, plan };
     });
   }
 

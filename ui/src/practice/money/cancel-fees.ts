@@ -1,10 +1,14 @@
 // Fees for sessions missed or cancelled late by the client, priced by the
 // price list's cancellation item.
 import type { Connection } from "../connection";
+import { FieldError } from "../errors";
 import { slovakDate } from "../calendar/wall-time";
+import type { InvoiceRow } from "./invoice-rows";
 import type { InvoiceLine } from "./lines";
 import type { PriceList } from "./price-list";
-import type { MoneyScope } from "./scope";
+import { requirePrivate, type MoneyScope } from "./scope";
+import type { DocumentOptions, SessionDocuments } from "./session-documents";
+import { moneyTexts } from "./texts";
 
 export interface FeeCandidate {
   readonly id: string;
@@ -22,6 +26,7 @@ export class CancelFees {
   constructor(
     private readonly scope: MoneyScope,
     private readonly prices: PriceList,
+    private readonly documents: SessionDocuments,
   ) {}
 
   async cancelFeeCandidates(): Promise<FeeCandidate[]> {
@@ -40,6 +45,15 @@ export class CancelFees {
     const price = item?.price_cents ?? (await this.prices.item(itemId))?.price_cents ?? null;
     if (item === null || price === null) return null;
     return { text: `${item.name} – termín ${slovakDate(day)}`, qty: 1, unit_cents: price };
+  }
+
+  /** The fee's document to the client, tied to the missed appointment so that it leaves the candidates. */
+  async issueFee(appointmentId: string, options: DocumentOptions = {}): Promise<InvoiceRow> {
+    requirePrivate(this.scope);
+    const [appointment] = await this.scope.db.all<{ client_id: string }>("SELECT client_id FROM appointments WHERE id = ?", [appointmentId]);
+    const line = await this.cancelLine(appointmentId);
+    if (appointment === undefined || line === null) throw new FieldError("item", moneyTexts.itemMissing);
+    return this.documents.invoiceService(appointment.client_id, [line], { ...options, appointmentId });
   }
 
   private async cancelItemId(db: Connection): Promise<string | null> {

@@ -35,7 +35,7 @@ export class Money {
     this.payers = new Payers(scope, this.invoices);
     this.documents = new SessionDocuments(scope, this.invoices, this.prices, this.clients);
     this.packages = new Packages(scope, this.prices, this.clients, this.documents);
-    this.fees = new CancelFees(scope, this.prices);
+    this.fees = new CancelFees(scope, this.prices, this.documents);
     this.bank = new Bank(scope, this.invoices);
     this.accountant = new Accountant(scope);
     this.vouchers = new Vouchers(scope, this.invoices, this.prices);

@@ -69,13 +69,13 @@ export function checkPrice(cents: unknown, field = "price_cents", message: strin
 export class PriceList {
   constructor(private readonly scope: MoneyScope) {}
 
-  async items(options: { archived?: boolean; day?: string } = {}): Promise<PricedItem[]> {
+  async items(options: { archived?: boolean; day?: string } = {}, db: Connection = this.scope.db): Promise<PricedItem[]> {
     const day = options.day ?? this.scope.today();
-    const items = await this.scope.db.all<PriceItemRow>(
+    const items = await db.all<PriceItemRow>(
       `SELECT ${ITEM_COLUMNS} FROM price_items WHERE (? = 1 OR archived = 0) ORDER BY archived, position, name`,
       [options.archived ? 1 : 0],
     );
-    const rates = await this.scope.db.all<RateRow>("SELECT item_id, valid_from, price_cents, announced_at FROM price_rates ORDER BY valid_from");
+    const rates = await db.all<RateRow>("SELECT item_id, valid_from, price_cents, announced_at FROM price_rates ORDER BY valid_from");
     return items.map((item) => priced(item, rates.filter((rate) => rate.item_id === item.id), day));
   }
 

@@ -27,7 +27,7 @@ export class Pricing {
       const [payer] = await db.all<{ price_cents: number }>("SELECT price_cents FROM payers WHERE id = ? AND archived = 0", [money.payer_id]);
       if (payer !== undefined && payer.price_cents > 0) return { price_cents: payer.price_cents, item_id: null, payer_id: money.payer_id, discount_pct: 0 };
     }
-    const sessions = (await this.prices.items({ day })).filter((item) => item.kind === "session" && item.price_cents !== null);
+    const sessions = (await this.prices.items({ day }, db)).filter((item) => item.kind === "session" && item.price_cents !== null);
     const item = sessions.find((candidate) => candidate.id === money.price_item) ?? sessions.find((candidate) => candidate.appt_kind === kind);
     const base = item?.price_cents ?? this.scope.current.default_price_cents;
     return {
@@ -45,6 +45,17 @@ export class Pricing {
     if (appointment === null) return;
     const price = await this.priceFor(appointment.client_id, appointment.kind, appointment.start.slice(0, 10), db);
     await db.run("UPDATE appointments SET price_cents = ?, price_item = ?, payer_id = ? WHERE id = ?", [price.price_cents, price.item_id, price.payer_id, appointmentId]);
+  }
+
+  /**
+   * Prices appointments the calendar just created: by the price list when the
+   * form's proposed price was kept, else keeping the typed price.
+   */
+  async priceCreated(ids: readonly string[], fromList: boolean, db: Connection = this.scope.db): Promise<void> {
+    for (const id of ids) {
+      if (fromList) await this.applyPrice(id, db);
+      else await this.tagAppointment(id, db);
+    }
   }
 
   /** Keeps a price typed by hand: the item is written only when the computed price is the appointment's. */

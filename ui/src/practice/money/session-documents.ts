@@ -32,6 +32,8 @@ export interface DocumentOptions {
   readonly place?: IssueInput["place"];
   readonly ekasaNo?: string;
   readonly issued?: string;
+  /** The appointment a document without the session's own lines belongs to (a cancellation fee). */
+  readonly appointmentId?: string;
 }
 
 interface ClientParty {
@@ -108,7 +110,7 @@ export class SessionDocuments {
   async invoiceService(clientId: string, lines: readonly InvoiceLine[], options: DocumentOptions = {}): Promise<InvoiceRow> {
     requirePrivate(this.scope);
     const party = await this.clientParty(clientId, this.scope.db);
-    return this.invoices.issue({ ...this.paymentOf(options), clientId, payerName: party.name, payerAddress: party.address, lines });
+    return this.invoices.issue({ ...this.paymentOf(options), clientId, appointmentId: options.appointmentId ?? null, payerName: party.name, payerAddress: party.address, lines });
   }
 
   /** Done sessions with a price and no document, package use or voucher use standing for one. */

@@ -48,7 +48,8 @@ export function draftOf(row: AppointmentRow): AppointmentDraft {
   };
 }
 
-const priceText = (cents: number) => (cents % 100 === 0 ? String(cents / 100) : (cents / 100).toFixed(2).replace(".", ","));
+/** Cents as the form shows them: "55", "55,50". */
+export const priceText = (cents: number) => (cents % 100 === 0 ? String(cents / 100) : (cents / 100).toFixed(2).replace(".", ","));
 
 /** Euros as typed ("55", "55,50") in cents; NaN for anything else, which the check names. */
 export function priceCents(text: string): number {

@@ -22,6 +22,10 @@ import ShortcutsSection from "./care/ShortcutsSection.svelte";
 import HandoverSection from "./leaving/HandoverSection.svelte";
 import AccountantSettingsSection from "./money/AccountantSettingsSection.svelte";
 import InvoiceSettingsSection from "./money/InvoiceSettingsSection.svelte";
+import VoucherSettingsSection from "./money/VoucherSettingsSection.svelte";
+import DiscountGroupsSection from "../money/DiscountGroupsSection.svelte";
+import PayerSection from "../money/PayerSection.svelte";
+import PriceListSection from "../money/PriceListSection.svelte";
 import CatalogSection from "./practice/CatalogSection.svelte";
 import DiskSection from "./security/DiskSection.svelte";
 import HelloSection from "./security/HelloSection.svelte";
@@ -63,7 +67,14 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
   },
   backups: { backupmode: BackupModeSection, "backup-now": BackupNowSection, mirror: MirrorSection, restorecheck: RestoreCheckSection },
   leaving: { handover: HandoverSection },
-  money: { invoices: InvoiceSettingsSection, accountant: AccountantSettingsSection },
+  money: {
+    prices: PriceListSection,
+    invoices: InvoiceSettingsSection,
+    vouchers: VoucherSettingsSection,
+    discounts: DiscountGroupsSection,
+    payers: PayerSection,
+    accountant: AccountantSettingsSection,
+  },
   appearance: { theme: ThemeSection, readability: ReadabilitySection },
   about: { version: VersionSection },
   duties: {
