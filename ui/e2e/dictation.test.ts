@@ -169,8 +169,8 @@ describe("dictating into a note in the real window", () => {
     await testid(browser, "dictation-choice-custom").scrollIntoView();
     await screenshot(browser, "dictation-own-model");
 
+    // The section was drawn anew, so its test field starts empty.
     const field = testid(browser, "dictation-test-field");
-    await field.setValue("");
     await testid(browser, "dictation-test-start").click();
     await testid(browser, "dictation-test-stop").waitForDisplayed({ timeout: 15_000 });
     await browser.pause(2000);
