@@ -1,5 +1,6 @@
 #include "dictation/dictation_commands.h"
 
+#include "dictation/custom_model.h"
 #include "dictation/model_download.h"
 #include "dictation/model_slot.h"
 #include "dictation/model_status.h"
@@ -40,6 +41,7 @@ void register_dictation_commands(CommandTable& table, DictationServices& service
   table.add({"dictation_select", slow, required_kind, [d](const Request& r) {
                return with_kind(r, [d](ModelKind kind) { return select_model(*d, kind); });
              }});
+  table.add({"dictation_add_file", slow, {}, [d](const Request&) { return add_custom_model(*d); }});
   table.add({"dictation_cancel", quick, {}, [d](const Request&) {
                cancel_dictation(d->state);
                return Result<Json>(Json());

@@ -24,6 +24,17 @@ inline constexpr std::string_view kNoDigest =
     "Pre tento model nie je nastavený kontrolný súčet – nedá sa stiahnuť ani použiť.";
 inline constexpr std::string_view kAccurateNotOffered =
     "Presný model sa zatiaľ neponúka – diktuje sa rýchlym.";
+// The user's own model file.
+inline constexpr std::string_view kNotWhisperModel = "Súbor nie je model pre whisper.cpp.";
+inline constexpr std::string_view kAddRunning = "Model sa už pridáva.";
+inline constexpr std::string_view kCustomMissing =
+    "Vlastný model nie je pridaný (Nastavenia › Diktovanie › Pridať model zo súboru…).";
+inline constexpr std::string_view kCustomChanged =
+    "Vlastný model sa od pridania zmenil – zmažte ho a pridajte znova (Nastavenia › Diktovanie).";
+inline constexpr std::string_view kCustomNotDownloaded =
+    "Vlastný model sa nesťahuje – pridáva sa zo súboru.";
+inline constexpr std::string_view kModelFileCaption = "Model pre whisper.cpp";
+
 inline constexpr std::string_view kInvalidModelPath = "Neplatná cesta k modelu.";
 inline constexpr std::string_view kUnknownKind = "Neznámy druh modelu.";
 

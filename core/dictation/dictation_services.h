@@ -9,6 +9,7 @@
 #include "dictation/model_folder.h"
 #include "dictation/model_table.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/file_system.h"
 #include "platform/http_client.h"
 #include "platform/paths.h"
@@ -26,7 +27,8 @@ struct DictationConfig {
 struct DictationServices {
   DictationServices(DictationState& state, DictationConfig config, const platform::Paths& paths,
                     platform::FileSystem& files, platform::HttpClient& http,
-                    const platform::Clock& clock, EventSink& events)
+                    const platform::Clock& clock, EventSink& events,
+                    platform::Dialogs* dialogs = nullptr)
       : state(state),
         config(std::move(config)),
         paths(paths),
@@ -34,6 +36,7 @@ struct DictationServices {
         http(http),
         clock(clock),
         events(events),
+        dialogs(dialogs),
         log(paths, clock) {}
 
   Result<ModelFolder> models_folder() const {
@@ -49,6 +52,8 @@ struct DictationServices {
   platform::HttpClient& http;
   const platform::Clock& clock;
   EventSink& events;
+  // Where the user picks a model file of her own; none without a window.
+  platform::Dialogs* dialogs;
   DictationLog log;
 };
 

@@ -24,12 +24,16 @@ struct DictationState {
   // Held while a model is checked and loaded, so it is never loaded twice.
   Slot<std::optional<LoadedModel>, SlotRank::dictation_model> model;
   std::atomic<bool> downloading{false};
+  // Set while a model file of the user's own is copied in and tried.
+  std::atomic<bool> adding{false};
   // Set by dictation_cancel, polled by a running download.
   std::atomic<bool> cancel{false};
   // One bit per kind whose file has been checked during this run.
   std::atomic<std::uint8_t> verified{0};
 
-  static constexpr std::uint8_t bit(ModelKind kind) { return kind == ModelKind::accurate ? 1 : 2; }
+  static constexpr std::uint8_t bit(ModelKind kind) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(kind));
+  }
   bool is_verified(ModelKind kind) const { return (verified.load() & bit(kind)) != 0; }
   void mark_verified(ModelKind kind) { verified.fetch_or(bit(kind)); }
   void forget_verified(ModelKind kind) {

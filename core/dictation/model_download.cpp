@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "commands/error_codes.h"
+#include "dictation/busy_flag.h"
 #include "dictation/dictation_messages.h"
 #include "dictation/file_digest.h"
 #include "platform/app_identity.h"
@@ -13,23 +14,6 @@ namespace talvoris::dictation {
 namespace {
 
 constexpr int kProgressEvents = 200;
-
-// Clears the downloading flag on every way out.
-class DownloadingFlag {
- public:
-  explicit DownloadingFlag(std::atomic<bool>& flag) : flag_(flag), taken_(!flag.exchange(true)) {}
-  ~DownloadingFlag() {
-    if (taken_) flag_.store(false);
-  }
-  DownloadingFlag(const DownloadingFlag&) = delete;
-  DownloadingFlag& operator=(const DownloadingFlag&) = delete;
-
-  bool taken() const { return taken_; }
-
- private:
-  std::atomic<bool>& flag_;
-  bool taken_;
-};
 
 Error failure(std::string_view code, std::string_view text) {
   return Error{code, std::string(text)};
@@ -129,8 +113,9 @@ Status fetch_and_install(DictationServices& services, const ModelEntry& entry,
 }  // namespace
 
 Status download_model(DictationServices& services, ModelKind kind) {
-  DownloadingFlag downloading(services.state.downloading);
+  BusyFlag downloading(services.state.downloading);
   if (!downloading.taken()) return failure(code::busy, message::kDownloadRunning);
+  if (kind == ModelKind::custom) return failure(code::model, message::kCustomNotDownloaded);
   services.state.cancel.store(false);
   const ModelEntry& entry = services.config.models.entry(kind);
   if (!has_digest(entry)) return failure(code::model_hash, message::kNoDigest);

@@ -13,7 +13,8 @@
 namespace talvoris::dictation {
 
 // The "modely" folder in the data folder and the files of each model in it.
-// Every path is derived from a table entry, never from outside input.
+// Every path is derived from a table entry or the fixed name of the user's own
+// model, never from outside input.
 class ModelFolder {
  public:
   explicit ModelFolder(const std::filesystem::path& data_folder)
@@ -26,6 +27,10 @@ class ModelFolder {
   // The model file's name with "bin" replaced by "bin.overene".
   std::filesystem::path stamp(const ModelEntry& entry) const { return sibling(entry, ".overene"); }
   std::filesystem::path choice() const { return folder_ / "volba.txt"; }
+  // What the user's own model is: its name, size and digest.
+  std::filesystem::path custom_record() const { return folder_ / "vlastny-model.json"; }
+  // The user's own model while it is copied in and tried.
+  std::filesystem::path custom_part() const { return folder_ / "vlastny-model.part"; }
 
   // Creates the folder if it is missing.
   Status create() const;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "commands/error_codes.h"
+#include "dictation/custom_model.h"
 #include "dictation/dictation_messages.h"
 #include "dictation/file_digest.h"
 #include "dictation/library_messages.h"
@@ -14,7 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Error damaged() { return Error{code::model_hash, std::string(message::kModelDamaged)}; }
+Error damaged(const ModelEntry& entry) {
+  return Error{code::model_hash, std::string(entry.kind == ModelKind::custom
+                                                 ? message::kCustomChanged
+                                                 : message::kModelDamaged)};
+}
 
 Status check_model_file(DictationServices& services, const ModelFolder& folder,
                         const ModelEntry& entry) {
@@ -22,11 +27,14 @@ Status check_model_file(DictationServices& services, const ModelFolder& folder,
   if (folder.stamp_matches(services.files, entry)) return success();
   std::error_code error;
   fs::path file = folder.model(entry);
-  if (!fs::exists(file, error))
-    return Error{code::model_missing, std::string(message::kModelMissing)};
-  if (!folder.is_ready(entry)) return damaged();
+  if (!fs::exists(file, error)) {
+    return Error{code::model_missing, std::string(entry.kind == ModelKind::custom
+                                                      ? message::kCustomMissing
+                                                      : message::kModelMissing)};
+  }
+  if (!folder.is_ready(entry)) return damaged(entry);
   std::optional<std::string> digest = sha256_of_file(file);
-  if (!digest || !same_digest(*digest, entry.sha256)) return damaged();
+  if (!digest || !same_digest(*digest, entry.sha256)) return damaged(entry);
   folder.write_stamp(services.files, entry);
   return success();
 }
@@ -41,19 +49,21 @@ std::string library_suffix() {
 Result<std::shared_ptr<SpeechModel>> ensure_model(DictationServices& services) {
   auto slot = services.state.model.lock();
   if (!slot) return slot.error();
-  if (**slot && (**slot)->kind == ModelKind::fast) return (**slot)->model;
+  const ModelKind kind = selected_kind(services);
+  if (**slot && (**slot)->kind == kind) return (**slot)->model;
 
-  const ModelEntry& entry = services.config.models.entry(ModelKind::fast);
+  auto entry = model_entry(services, kind);
+  if (!entry) return entry.error();
   auto folder = services.models_folder();
   if (!folder) return folder.error();
-  if (!services.state.is_verified(ModelKind::fast)) {
-    if (Status checked = check_model_file(services, *folder, entry); !checked)
+  if (!services.state.is_verified(kind)) {
+    if (Status checked = check_model_file(services, *folder, *entry); !checked)
       return checked.error();
-    services.state.mark_verified(ModelKind::fast);
+    services.state.mark_verified(kind);
   }
 
   library_messages::install_hook();
-  fs::path file = folder->model(entry);
+  fs::path file = folder->model(*entry);
   if (!is_valid_utf8(file.string()))
     return Error{code::path, std::string(message::kInvalidModelPath)};
   library_messages::clear();
@@ -64,18 +74,19 @@ Result<std::shared_ptr<SpeechModel>> ensure_model(DictationServices& services) {
           .count();
   if (!model) {
     services.log.append("model sa nenačítal po " + std::to_string(elapsed) +
-                        " ms: " + entry.file_name + library_suffix());
+                        " ms: " + entry->file_name + library_suffix());
     return Error{code::model, message::model_not_loaded(model.error().message)};
   }
-  **slot = LoadedModel{ModelKind::fast, *model};
-  services.log.append("model načítaný za " + std::to_string(elapsed) + " ms: " + entry.file_name +
-                      library_suffix());
+  **slot = LoadedModel{kind, *model};
+  services.log.append("model načítaný za " + std::to_string(elapsed) +
+                      " ms: " + entry->file_name + library_suffix());
   return *model;
 }
 
 Status select_model(DictationServices& services, ModelKind kind) {
   if (kind == ModelKind::accurate)
     return Error{code::model, std::string(message::kAccurateNotOffered)};
+  if (auto entry = model_entry(services, kind); !entry) return entry.error();
   auto folder = services.models_folder();
   if (!folder) return folder.error();
   if (Status created = folder->create(); !created) return created;
@@ -86,14 +97,30 @@ Status select_model(DictationServices& services, ModelKind kind) {
   {
     auto slot = services.state.model.lock();
     if (!slot) return slot.error();
-    if (**slot && (**slot)->kind == ModelKind::accurate) (**slot).reset();
+    if (**slot && (**slot)->kind != kind) (**slot).reset();
   }
   services.log.append("zvolený model: " + std::string(kind_name(kind)));
   return success();
 }
 
+namespace {
+
+// The record goes first: without it the own model is gone, and files left by
+// a stop midway are swept with the rest next time.
+Status delete_custom_model(DictationServices& services, const ModelFolder& folder) {
+  const bool was_selected = selected_kind(services) == ModelKind::custom;
+  if (Status removed = services.files.remove(folder.custom_record()); !removed) {
+    return as_path_error(removed.error());
+  }
+  if (Status swept = remove_custom_files(services, [](std::string_view) { return true; }); !swept)
+    return swept;
+  if (was_selected) return select_model(services, ModelKind::fast);
+  return success();
+}
+
+}  // namespace
+
 Status delete_model(DictationServices& services, ModelKind kind) {
-  const ModelEntry& entry = services.config.models.entry(kind);
   auto folder = services.models_folder();
   if (!folder) return folder.error();
   {
@@ -102,6 +129,8 @@ Status delete_model(DictationServices& services, ModelKind kind) {
     if (**slot && (**slot)->kind == kind) (**slot).reset();
     services.state.forget_verified(kind);
   }
+  if (kind == ModelKind::custom) return delete_custom_model(services, *folder);
+  const ModelEntry& entry = services.config.models.entry(kind);
   for (const fs::path& file :
        {folder->model(entry), folder->download(entry), folder->stamp(entry)}) {
     std::error_code error;

@@ -1,16 +1,21 @@
 #include "dictation/model_status.h"
 
+#include "dictation/custom_model.h"
+
 namespace talvoris::dictation {
 
 Json model_status(const DictationServices& services) {
   const ModelTable& table = services.config.models;
-  const ModelEntry& fast = table.entry(ModelKind::fast);
   auto folder = services.models_folder();
   auto ready = [&](const ModelEntry& entry) { return folder && folder->is_ready(entry); };
+  const std::optional<ModelEntry> custom = custom_entry(services);
+  const ModelKind selected = selected_kind(services);
+  // The record may go between the two reads; then the fast model is used.
+  const ModelEntry& used =
+      selected == ModelKind::custom && custom ? *custom : table.entry(ModelKind::fast);
 
   Json models = Json::array();
-  for (const ModelEntry& entry : table.entries) {
-    if (!entry.offered && !ready(entry)) continue;
+  auto list = [&](const ModelEntry& entry) {
     Json item = Json::object();
     item["kind"] = kind_name(entry.kind);
     item["name"] = entry.display_name;
@@ -19,16 +24,20 @@ Json model_status(const DictationServices& services) {
     item["ready"] = ready(entry);
     item["offered"] = entry.offered;
     models.push_back(std::move(item));
+  };
+  for (const ModelEntry& entry : table.entries) {
+    if (entry.offered || ready(entry)) list(entry);
   }
+  if (custom) list(*custom);
 
   Json status = Json::object();
   status["available"] = true;
-  status["model"] = ready(fast) ? "ready" : "missing";
-  status["modelName"] = fast.display_name;
-  status["modelLicense"] = fast.license;
-  status["modelBytes"] = fast.bytes;
+  status["model"] = ready(used) ? "ready" : "missing";
+  status["modelName"] = used.display_name;
+  status["modelLicense"] = used.license;
+  status["modelBytes"] = used.bytes;
   status["downloading"] = services.state.downloading.load();
-  status["selected"] = kind_name(ModelKind::fast);
+  status["selected"] = kind_name(selected);
   status["models"] = std::move(models);
   return status;
 }

@@ -5,8 +5,9 @@
 
 namespace talvoris::dictation {
 
-// dictation_status: the fast model's readiness and the models to list. Ready
-// means only that the file is there with the table's size; nothing is hashed.
+// dictation_status: the selected model's readiness and the models to list,
+// the user's own last. Ready means only that the file is there with the
+// expected size; nothing is hashed.
 Json model_status(const DictationServices& services);
 
 }  // namespace talvoris::dictation

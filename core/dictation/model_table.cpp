@@ -81,11 +81,22 @@ Result<ModelEntry> parse_entry(const Json& item, ModelKind expected) {
 
 }  // namespace
 
-std::string_view kind_name(ModelKind kind) { return kind == ModelKind::fast ? "fast" : "accurate"; }
+std::string_view kind_name(ModelKind kind) {
+  switch (kind) {
+    case ModelKind::accurate:
+      return "accurate";
+    case ModelKind::fast:
+      return "fast";
+    case ModelKind::custom:
+      return "custom";
+  }
+  return "fast";
+}
 
 Result<ModelKind> kind_from_argument(const std::optional<std::string>& name) {
   if (!name || *name == "fast") return ModelKind::fast;
   if (*name == "accurate") return ModelKind::accurate;
+  if (*name == "custom") return ModelKind::custom;
   return Error{code::other, std::string(message::kUnknownKind)};
 }
 

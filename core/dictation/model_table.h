@@ -10,9 +10,11 @@
 
 namespace talvoris::dictation {
 
-enum class ModelKind : std::uint8_t { accurate, fast };
+// The two models of the table, and the user's own model file: a whisper.cpp
+// model she added from a file of her own (not in the table).
+enum class ModelKind : std::uint8_t { accurate, fast, custom };
 
-// "accurate" or "fast", as commands and status name them.
+// "accurate", "fast" or "custom", as commands and status name them.
 std::string_view kind_name(ModelKind kind);
 // An absent kind means the fast model; an unknown name is refused.
 Result<ModelKind> kind_from_argument(const std::optional<std::string>& name);
@@ -41,6 +43,7 @@ struct ModelTable {
   // Table order: accurate first, then fast.
   std::array<ModelEntry, 2> entries;
 
+  // The entry of a table kind, accurate or fast.
   const ModelEntry& entry(ModelKind kind) const;
   std::string url(const ModelEntry& entry) const { return server + entry.download_path; }
 

@@ -4,6 +4,7 @@
 
 #include "commands/error_codes.h"
 #include "dictation/audio_input.h"
+#include "dictation/custom_model.h"
 #include "dictation/model_slot.h"
 #include "dictation/recognition.h"
 
@@ -66,7 +67,7 @@ Result<Json> speed_test(DictationServices& services) {
   result["seconds"] = elapsed.count();
   result["threads"] = threads;
   result["system"] = system_info();
-  result["model"] = kind_name(ModelKind::fast);
+  result["model"] = kind_name(selected_kind(services));
   return result;
 }
 

@@ -68,7 +68,7 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
                {}},
       scratch_{state_, scratch_state_, *platform_.random},
       dictation_{dictation_state_, std::move(platform_.dictation), *platform_.paths,
-                 *platform_.files, *platform_.http, *platform_.clock, events_},
+                 *platform_.files, *platform_.http, *platform_.clock, events_, platform_.dialogs.get()},
       files_{state_,          files_state_,     *platform_.files,     *platform_.random,
              *platform_.clock, *platform_.paths, platform_.dialogs.get(), *platform_.opener,
              events_} {

@@ -12,6 +12,8 @@ import { addClient, openSettings, screenshot, setUpPractice, testid, waitForScre
 import { repoRoot } from "./harness/paths";
 
 const SPOKEN = " Dobrý deň. Dobrý deň. Ako sa máte?";
+// What the user's own model hears in everything.
+const OWN_SPOKEN = " Vlastný model píše.";
 // The core drops the repeated phrase.
 const INSERTED = "Dobrý deň. Ako sa máte?";
 const modelMaker = path.join(repoRoot, "build/bin/make-whisper-test-model");
@@ -22,8 +24,8 @@ interface TestModel {
   readonly bytes: number;
 }
 
-async function makeModel(folder: string, sentence: string): Promise<TestModel> {
-  const file = path.join(folder, "test-model.bin");
+async function makeModel(folder: string, sentence: string, name = "test-model.bin"): Promise<TestModel> {
+  const file = path.join(folder, name);
   execFileSync(modelMaker, [file, sentence]);
   const contents = await readFile(file);
   return { file, sha256: createHash("sha256").update(contents).digest("hex"), bytes: contents.length };
@@ -61,15 +63,13 @@ describe("dictating into a note in the real window", () => {
     await mkdir(path.join(environment.dataFolder, "modely"), { recursive: true });
     await copyFile(model.file, path.join(environment.dataFolder, "modely", "ggml-whisper-small-sk-q8_0.bin"));
     const table = await modelTable(home, model);
-    program = await startProgram(display, { environment, args: [`--test-model-table=${table}`] });
+    const own = await makeModel(home, OWN_SPOKEN, "moj-model.bin");
+    program = await startProgram(display, { environment, args: [`--test-model-table=${table}`, `--test-open-dialog=${own.file}`] });
     browser = program.browser;
     await setUpPractice(browser, "jarné ráno 2026");
   }, 180_000);
 
-  // In the full end-to-end run the first dictation of a fresh program has once
-  // failed to start while it passes alone; the retry keeps that visible in the
-  // report without failing the run, until its cause is found.
-  it("puts the spoken sentence at the cursor after Ctrl+Space, a pause and Ctrl+Space", { retry: 1 }, async () => {
+  it("puts the spoken sentence at the cursor after Ctrl+Space, a pause and Ctrl+Space", async () => {
     await addClient(browser, "Jana", "Nováková", "0905 123 456");
     await testid(browser, "new-note-note").click();
     await waitForScreen(browser, "note-editor");
@@ -133,5 +133,52 @@ describe("dictating into a note in the real window", () => {
     const log = await readFile(path.join(program.environment.dataFolder, "diktovanie-zaznam.txt"), "utf8");
     expect(log).toContain("okno: skúšobná veta: zhoda 1/14 slov, 4 navyše\n");
     expect(log).not.toMatch(/Dobrý|máte|Klientka/);
+  });
+
+  it("dictates into a new task and a quick note on the tasks screen", async () => {
+    await testid(browser, "menu-tasks").click();
+    await waitForScreen(browser, "tasks-screen");
+    await testid(browser, "dictate-task-start").waitForEnabled({ timeout: 15_000 });
+    const task = testid(browser, "task-text");
+    await task.click();
+    await pressCtrlSpace(browser);
+    await testid(browser, "dictate-task-stop").waitForDisplayed({ timeout: 15_000 });
+    await browser.pause(2000);
+    await pressCtrlSpace(browser);
+    await testid(browser, "dictate-task-done").waitForDisplayed({ timeout: 60_000 });
+    expect(await task.getValue()).toBe(INSERTED);
+
+    await testid(browser, "dictate-quick-start").click();
+    await testid(browser, "dictate-quick-stop").waitForDisplayed({ timeout: 15_000 });
+    await browser.pause(2000);
+    await testid(browser, "dictate-quick-stop").click();
+    await testid(browser, "dictate-quick-done").waitForDisplayed({ timeout: 60_000 });
+    expect(await testid(browser, "quick-text").getValue()).toBe(INSERTED);
+    await screenshot(browser, "dictation-tasks");
+  });
+
+  it("adds a model from a file, offers it, and dictates with it once selected", async () => {
+    await openSettings(browser, "care");
+    await testid(browser, "dictation-add-file").scrollIntoView();
+    await testid(browser, "dictation-add-file").click();
+    await expect
+      .poll(() => testid(browser, "dictation-message").getText(), { timeout: 30_000 })
+      .toBe("Model moj-model.bin je pridaný a overený. Diktovať ním budete, keď ho vyberiete v zozname.");
+    await testid(browser, "dictation-choice-custom").click();
+    await expect.poll(() => testid(browser, "dictation-status").getText()).toMatch(/^zapnuté · vlastný model pridaný \(\d+ MB\)$/);
+    await testid(browser, "dictation-choice-custom").scrollIntoView();
+    await screenshot(browser, "dictation-own-model");
+
+    // The section was drawn anew, so its test field starts empty.
+    const field = testid(browser, "dictation-test-field");
+    await testid(browser, "dictation-test-start").click();
+    await testid(browser, "dictation-test-stop").waitForDisplayed({ timeout: 15_000 });
+    await browser.pause(2000);
+    await testid(browser, "dictation-test-stop").click();
+    await expect.poll(() => field.getValue(), { timeout: 60_000 }).toBe("Vlastný model píše.");
+
+    const log = await readFile(path.join(program.environment.dataFolder, "diktovanie-zaznam.txt"), "utf8");
+    expect(log).toContain("zvolený model: custom\n");
+    expect(log).not.toMatch(/Vlastný model píše|moj-model/);
   });
 });

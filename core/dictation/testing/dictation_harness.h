@@ -19,6 +19,7 @@
 #include "fileio/testing/faulty_file_system.h"
 #include "platform/linux/curl_http_client.h"
 #include "platform/linux/xdg_paths.h"
+#include "platform/testing_desktop.h"
 #include "testing/outcomes.h"
 #include "testing/temp_folder.h"
 
@@ -135,12 +136,15 @@ class DictationHarness {
   talvoris::testing::FaultyFileSystem& files() { return files_; }
   ScriptedClock& clock() { return clock_; }
   RecordedEvents& events() { return events_; }
+  // The open dialog where the user picks a model file of her own.
+  platform::PresetDialogs& dialogs() { return dialogs_; }
 
  private:
   struct Core {
     Core(DictationConfig config, const platform::Paths& paths, platform::FileSystem& files,
-         platform::HttpClient& http, const platform::Clock& clock, EventSink& events)
-        : services(state, std::move(config), paths, files, http, clock, events) {
+         platform::HttpClient& http, const platform::Clock& clock, EventSink& events,
+         platform::Dialogs& dialogs)
+        : services(state, std::move(config), paths, files, http, clock, events, &dialogs) {
       register_dictation_commands(table, services);
     }
     ~Core() { pool.wait_idle(); }
@@ -153,7 +157,8 @@ class DictationHarness {
   };
 
   void start_core(DictationConfig config) {
-    core_ = std::make_unique<Core>(std::move(config), paths_, files_, http_, clock_, events_);
+    core_ = std::make_unique<Core>(std::move(config), paths_, files_, http_, clock_, events_,
+                                   dialogs_);
   }
 
   talvoris::testing::TempFolder home_;
@@ -163,6 +168,7 @@ class DictationHarness {
   platform::CurlHttpClient http_;
   ScriptedClock clock_;
   RecordedEvents events_;
+  platform::PresetDialogs dialogs_{std::nullopt};
   std::unique_ptr<Core> core_;
 };
 

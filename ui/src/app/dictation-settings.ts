@@ -2,7 +2,8 @@
 // speed test. No DOM: the section draws these texts.
 import type { DictationStatus } from "./dictation-recorder.svelte";
 
-export type ModelKind = "accurate" | "fast";
+/** The table's two models, and "custom": a model file the user added herself. */
+export type ModelKind = "accurate" | "fast" | "custom";
 
 export interface ModelRow {
   readonly kind: ModelKind;
@@ -30,10 +31,11 @@ export interface BenchmarkResult {
   readonly model: ModelKind;
 }
 
-export const modelLabel = (kind: ModelKind) => (kind === "fast" ? "Rýchly" : "Presný");
+const LABELS: Readonly<Record<ModelKind, string>> = { fast: "Rýchly", accurate: "Presný", custom: "Vlastný" };
+export const modelLabel = (kind: ModelKind) => LABELS[kind];
 export const modelSize = (bytes: number) => `${Math.round(bytes / 1_000_000)} MB`;
 
-const DESCRIPTIONS: Readonly<Record<ModelKind, string>> = {
+const DESCRIPTIONS: Readonly<Record<Exclude<ModelKind, "custom">, string>> = {
   fast: "menší model, prepis približne 5× rýchlejší; menej presný pri menách a odborných výrazoch",
   accurate: "väčší model s najpresnejším prepisom slovenčiny; prepis trvá približne toľko ako reč, na pomalšom počítači dlhšie",
 };
@@ -43,10 +45,16 @@ export const dictationSettingsTexts = {
   notAvailable: "nie je v tejto zostave",
   notOffered: (kind: ModelKind, bytes: number) =>
     `${modelLabel(kind)} model sa už nepoužíva – diktuje sa rýchlym. Môžete ho zmazať a uvoľniť ${modelSize(bytes)}.`,
-  choice: (row: ModelRow) => `${modelLabel(row.kind)} – ${DESCRIPTIONS[row.kind]} (${modelSize(row.bytes)}${row.ready ? ", stiahnutý" : ""})`,
+  choice: (row: ModelRow) =>
+    row.kind === "custom"
+      ? `${modelLabel(row.kind)} – ${row.name} · ${row.license} (${modelSize(row.bytes)})`
+      : `${modelLabel(row.kind)} – ${DESCRIPTIONS[row.kind]} (${modelSize(row.bytes)}${row.ready ? ", stiahnutý" : ""})`,
   delete: "Zmazať",
   deleteTitle: (kind: ModelKind, bytes: number) => `Zmazať ${modelLabel(kind).toLowerCase()} model (${modelSize(bytes)})?`,
-  deleteText: "Z tohto počítača sa zmaže. Diktovať ním pôjde až po novom stiahnutí.",
+  deleteText: (kind: ModelKind) =>
+    kind === "custom"
+      ? "Z tohto počítača sa zmaže. Diktovať ním pôjde až po novom pridaní zo súboru."
+      : "Z tohto počítača sa zmaže. Diktovať ním pôjde až po novom stiahnutí.",
   deleteOk: "Zmazať model",
   deleteKeep: "Ponechať",
   deleted: (kind: ModelKind) => `${modelLabel(kind)} model je zmazaný.`,
@@ -58,6 +66,10 @@ export const dictationSettingsTexts = {
   downloaded: (kind: ModelKind, recordLocative: string) =>
     `${modelLabel(kind)} model je stiahnutý a overený. Diktovať môžete tlačidlom s mikrofónom v ${recordLocative}.`,
   cancelled: "Sťahovanie je zrušené.",
+  addFile: "Pridať model zo súboru…",
+  addFileNote: "vlastný model pre whisper.cpp (súbor .bin)",
+  adding: (done: number, total: number) => `Pridáva sa… ${Math.floor((done / Math.max(1, total)) * 100)} %`,
+  added: (name: string) => `Model ${name} je pridaný a overený. Diktovať ním budete, keď ho vyberiete v zozname.`,
   benchmark: "Vyskúšať rýchlosť",
   benchmarkRunning: "Skúšam prepis 5 s zvuku v tomto počítači – na pomalom počítači to môže trvať aj minútu…",
   copyLog: "Kopírovať záznam pre podporu",
@@ -68,11 +80,12 @@ export const dictationSettingsTexts = {
   testScore: (matched: number, words: number) => `Zhoda ${matched} z ${words} slov.`,
 };
 
-/** "zapnuté · rýchly model stiahnutý (264 MB)"; "…" while the status loads. */
+/** "zapnuté · rýchly model stiahnutý (264 MB)"; "…" while the status loads. A model of the user's own is added, not downloaded. */
 export function statusLine(status: FullDictationStatus | null, enabled: boolean): string {
   if (status === null) return "…";
   if (!status.available) return dictationSettingsTexts.notAvailable;
-  const state = status.model === "ready" ? "stiahnutý" : "nie je stiahnutý";
+  const custom = status.selected === "custom";
+  const state = status.model === "ready" ? (custom ? "pridaný" : "stiahnutý") : custom ? "nie je pridaný" : "nie je stiahnutý";
   return `${enabled ? "zapnuté" : "vypnuté"} · ${modelLabel(status.selected).toLowerCase()} model ${state} (${modelSize(status.modelBytes)})`;
 }
 

@@ -57,7 +57,7 @@ export function bindDictationKeys(
   targetOf: (element: Element | null) => DictationTarget | null,
   showHint: (hint: string) => void,
 ): () => void {
-  const keys = new DictationKeys(() => performance.now());
+  const keys = new DictationKeys();
   let target: DictationTarget | null = null;
   const act = (action: string | null) => {
     if (action === "start" && target !== null) void recorder.start(target.key, target.sink);
@@ -77,7 +77,7 @@ export function bindDictationKeys(
     act(decision.action);
   };
   const onKeyUp = (event: KeyboardEvent) => {
-    const decision = keys.up(event.key);
+    const decision = keys.up(event);
     consume(event, decision);
     act(decision.action);
   };

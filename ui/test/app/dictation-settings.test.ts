@@ -19,6 +19,12 @@ describe("the dictation settings' texts", () => {
     { status: { ...status, available: false }, enabled: true, line: "nie je v tejto zostave" },
     { status, enabled: true, line: "zapnuté · rýchly model stiahnutý (264 MB)" },
     { status: { ...status, model: "missing" as const }, enabled: false, line: "vypnuté · rýchly model nie je stiahnutý (264 MB)" },
+    { status: { ...status, selected: "custom" as const, modelBytes: 3_145_728 }, enabled: true, line: "zapnuté · vlastný model pridaný (3 MB)" },
+    {
+      status: { ...status, selected: "custom" as const, model: "missing" as const, modelBytes: 3_145_728 },
+      enabled: true,
+      line: "zapnuté · vlastný model nie je pridaný (3 MB)",
+    },
   ])("status line $line", ({ status, enabled, line }) => {
     expect(statusLine(status, enabled)).toBe(line);
   });
@@ -30,6 +36,21 @@ describe("the dictation settings' texts", () => {
       "Presný model sa už nepoužíva – diktuje sa rýchlym. Môžete ho zmazať a uvoľniť 574 MB.",
     );
     expect(dictationSettingsTexts.deleteTitle("fast", 264_464_624)).toBe("Zmazať rýchly model (264 MB)?");
+  });
+
+  it("names a model of the user's own by its file and says it was added, not downloaded", () => {
+    const own = { kind: "custom" as const, name: "ggml-small-sk.bin", license: "vlastný súbor", bytes: 487_601_967, ready: true, offered: true };
+    expect(dictationSettingsTexts.choice(own)).toBe("Vlastný – ggml-small-sk.bin · vlastný súbor (488 MB)");
+    expect(dictationSettingsTexts.choice(fast)).toBe(
+      "Rýchly – menší model, prepis približne 5× rýchlejší; menej presný pri menách a odborných výrazoch (264 MB, stiahnutý)",
+    );
+    expect(dictationSettingsTexts.deleteTitle("custom", own.bytes)).toBe("Zmazať vlastný model (488 MB)?");
+    expect(dictationSettingsTexts.deleteText("custom")).toBe("Z tohto počítača sa zmaže. Diktovať ním pôjde až po novom pridaní zo súboru.");
+    expect(dictationSettingsTexts.deleteText("fast")).toBe("Z tohto počítača sa zmaže. Diktovať ním pôjde až po novom stiahnutí.");
+    expect(dictationSettingsTexts.adding(243_800_983, 487_601_967)).toBe("Pridáva sa… 49 %");
+    expect(benchmarkVerdict({ audioSeconds: 5, seconds: 5, threads: 2, system: "AVX2 = 1", model: "custom" }).text).toBe(
+      "5 s zvuku sa prepísalo za 5,0 s (vlastný model, 2 vlákna). Diktovanie bude plynulé.",
+    );
   });
 
   it.each([

@@ -13,7 +13,15 @@ export interface KeyPress {
   readonly shiftKey: boolean;
   readonly metaKey: boolean;
   readonly repeat: boolean;
+  /**
+   * When the key went down or up, as the event itself says (milliseconds). A
+   * busy page may handle a release long after it happened: a quick tap must
+   * not pass for a hold because opening the microphone kept the page busy.
+   */
+  readonly timeStamp: number;
 }
+
+export type KeyRelease = Pick<KeyPress, "key" | "timeStamp">;
 
 /** What the focused field offers; null when it is no dictation target. */
 export interface KeyTarget {
@@ -41,15 +49,13 @@ export class DictationKeys {
   private heldSince: number | null = null;
   private swallowRelease = false;
 
-  constructor(private readonly now: () => number) {}
-
   down(press: KeyPress, phase: RecorderPhase, target: KeyTarget | null): KeyDecision {
     if (press.key === "Escape") return this.escape(phase);
     if (!isDictationKey(press) || target === null) return PASS;
     if (press.repeat || phase === "finishing") return SWALLOW;
     if (!target.ready) return target.hint === null ? SWALLOW : { action: "hint", consume: true };
     if (phase === "idle") {
-      this.heldSince = this.now();
+      this.heldSince = press.timeStamp;
       this.swallowRelease = false;
       return { action: "start", consume: true };
     }
@@ -59,14 +65,15 @@ export class DictationKeys {
   }
 
   /** Releasing Space or Ctrl ends the press. */
-  up(key: string): KeyDecision {
+  up(release: KeyRelease): KeyDecision {
+    const key = release.key;
     if (key !== " " && key !== "Spacebar" && key !== "Control") return PASS;
     if (this.swallowRelease) {
       this.swallowRelease = false;
       return SWALLOW;
     }
     if (this.heldSince === null) return PASS;
-    const held = this.now() - this.heldSince;
+    const held = release.timeStamp - this.heldSince;
     this.heldSince = null;
     return held >= HOLD_MS ? { action: "stop", consume: true } : SWALLOW;
   }

@@ -1,12 +1,19 @@
 import { describe, expect, it } from "vitest";
 import { DictationKeys, type KeyPress, type RecorderPhase } from "../../../src/practice/dictation/dictation-keys";
 
-const ctrlSpace: KeyPress = { key: " ", ctrlKey: true, altKey: false, shiftKey: false, metaKey: false, repeat: false };
+const ctrlSpace: KeyPress = { key: " ", ctrlKey: true, altKey: false, shiftKey: false, metaKey: false, repeat: false, timeStamp: 0 };
 const ready = { ready: true, hint: null };
 
+/** Presses and releases carry the time of their event, as the page's events do. */
 function keys() {
   let now = 0;
-  const binding = new DictationKeys(() => now);
+  const inner = new DictationKeys();
+  const binding = {
+    down: (press: KeyPress, phase: RecorderPhase, target: { ready: boolean; hint: string | null } | null) =>
+      inner.down({ ...press, timeStamp: now }, phase, target),
+    up: (key: string) => inner.up({ key, timeStamp: now }),
+    blur: () => inner.blur(),
+  };
   return { binding, wait: (ms: number) => (now += ms) };
 }
 
@@ -16,6 +23,14 @@ describe("Ctrl+Space", () => {
     expect(binding.down(ctrlSpace, "idle", ready)).toEqual({ action: "start", consume: true });
     wait(400);
     expect(binding.up(" ")).toEqual({ action: "stop", consume: true });
+  });
+
+  it("counts the hold by the events' own times, however late the release is handled", () => {
+    const binding = new DictationKeys();
+    expect(binding.down({ ...ctrlSpace, timeStamp: 10_000 }, "idle", ready).action).toBe("start");
+    // Opening the microphone kept the page busy; the release, 120 ms after the press, is handled a second later.
+    expect(binding.up({ key: " ", timeStamp: 10_120 })).toEqual({ action: null, consume: true });
+    expect(binding.down({ ...ctrlSpace, timeStamp: 14_000 }, "recording", ready)).toEqual({ action: "stop", consume: true });
   });
 
   it("tapped keeps recording; the next press stops and its release does nothing", () => {
