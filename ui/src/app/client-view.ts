@@ -5,6 +5,7 @@ import type { ClientRow } from "../practice/clients/client-row";
 import { counted } from "../core/plural";
 import { ageOn } from "../practice/clients/client-input";
 import { displayPhone } from "../practice/clients/contact";
+import { withoutDiacritics } from "../core/diacritics";
 
 export function clientName(client: Pick<ClientRow, "title_before" | "first_name" | "last_name" | "title_after">): string {
   const main = [client.title_before, client.first_name, client.last_name].filter((part) => part !== "").join(" ");
@@ -24,7 +25,7 @@ export function listedName(client: Pick<ClientRow, "title_before" | "first_name"
 
 /** Lower case without diacritics: "Šťastná" → "stastna". */
 export function folded(text: string): string {
-  return text.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase();
+  return withoutDiacritics(text).toLowerCase();
 }
 
 /** Whether every word of the query starts a word of the client's name. */

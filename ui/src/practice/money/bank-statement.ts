@@ -5,6 +5,7 @@ import { FieldError } from "../errors";
 import { isDate } from "../local-time";
 import { parseCents } from "./amounts";
 import { moneyTexts } from "./texts";
+import { withoutDiacritics } from "../../core/diacritics";
 
 export interface StatementRow {
   /** The line's number in the file, from 1. */
@@ -51,7 +52,7 @@ export function splitLine(line: string, separator: string): string[] {
   return fields.map((value) => value.trim());
 }
 
-const plain = (text: string) => text.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase().trim();
+const plain = (text: string) => withoutDiacritics(text).toLowerCase().trim();
 
 function findColumn(headers: readonly string[], patterns: readonly Pattern[], taken: readonly number[] = []): number {
   for (const pattern of patterns) {

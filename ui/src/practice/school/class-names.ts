@@ -1,6 +1,7 @@
 // Class names as schools write them, and the class a pupil moves up to:
 // "4.A" → "5.A", "Ib" → "IIb", "sexta" → "septima". A name that is not
 // understood is left as it is.
+import { withoutDiacritics } from "../../core/diacritics";
 
 const LATIN = ["príma", "sekunda", "tercia", "kvarta", "kvinta", "sexta", "septima", "oktáva"] as const;
 const ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII", "XIII"] as const;
@@ -18,7 +19,7 @@ interface ParsedClass {
   readonly rest: string;
 }
 
-const plain = (text: string) => text.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase();
+const plain = (text: string) => withoutDiacritics(text).toLowerCase();
 
 function suffixAllowed(rest: string, separators: RegExp): boolean {
   const separator = separators.exec(rest)?.[0] ?? "";

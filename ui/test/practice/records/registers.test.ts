@@ -5,6 +5,8 @@ import type { Practice } from "../../../src/practice/practice";
 import { periodOf } from "../../../src/practice/register/register-period";
 import { hostMissing } from "../../host";
 import { recordsPractices } from "./records-host";
+import { activityReportFileName, activityReportPdf } from "../../../src/practice/exports/pdf/activity-report-pdf";
+import { inspectPdf, testFonts } from "../exports/pdf-fixture";
 
 const journal = async (practice: Practice, prefix: string) =>
   (await practice.db.all<{ action: string; detail: string }>("SELECT action, detail FROM journal WHERE action LIKE ? ORDER BY id", [`${prefix}%`])).map(
@@ -231,5 +233,16 @@ describe.skipIf(hostMissing)("activity report", () => {
     ]);
     expect((await practice.activityReport(peter.id, { from: "2026-03-01", to: "2026-03-31" })).report.summary).toBe("1 sedenie, spolu 1 h 20 min");
     expect((await practice.activityReport(jana.id)).report.from).toBe("2024-02-29");
+
+    // The same report as a PDF file, read back by poppler.
+    const shown = await practice.activityReport(jana.id, { from: "2026-03-01", to: "2026-03-31" });
+    const pdf = await inspectPdf(activityReportPdf(await testFonts(), shown, false, new Date(2026, 11, 13, 9, 0)));
+    expect(pdf.check).toContain("No syntax or stream encoding errors found");
+    expect(pdf.text).toContain("Správa o poskytnutej psychologickej činnosti");
+    expect(pdf.text).toMatch(/Obdobie\s+1\. 3\. 2026 – 31\. 3\. 2026/);
+    expect(pdf.text).toMatch(/9\. 3\. 2026, 10:00\s+50 · individuálna psychologická činnosť/);
+    expect(pdf.text).toContain("Neospravedlnená neúčasť: 1");
+    expect(pdf.text).toContain("strana 1 z 1");
+    expect(activityReportFileName(shown)).toBe(`sprava-o-cinnosti-${shown.client.last_name.normalize("NFD").replace(/\p{M}/gu, "")}-2026-03-01-2026-03-31.pdf`);
   });
 });

@@ -12,6 +12,7 @@ import type { Vocabulary } from "../../vocabulary";
 import { sessionGenitive, writeNoteText } from "./note-pages";
 import { PdfWriter, type PdfFonts } from "./pdf-writer";
 import { practiceLines, type Practitioner, type Wording } from "./practice-lines";
+import { withoutDiacritics } from "../../../core/diacritics";
 
 export const clientPdfTexts = {
   title: (name: string) => `Dokumentácia – ${name}`,
@@ -98,7 +99,7 @@ export function clientPdf(fonts: PdfFonts, input: ClientPdfInput): Uint8Array {
 
 /** Last and first name without diacritics, other signs as "-", at most 60, and the end of the id. */
 export function clientFileName(client: Pick<ClientRow, "id" | "first_name" | "last_name">): string {
-  const plain = `${client.last_name} ${client.first_name}`.trim().normalize("NFD").replace(/\p{M}/gu, "");
+  const plain = withoutDiacritics(`${client.last_name} ${client.first_name}`.trim());
   const name = plain.replace(/[^A-Za-z0-9]/g, "-").slice(0, 60) || "klient";
   return `${name}-${client.id.slice(-6)}.pdf`;
 }

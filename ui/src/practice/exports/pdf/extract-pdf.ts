@@ -9,6 +9,7 @@ import { capitalised, type Vocabulary } from "../../vocabulary";
 import { PdfWriter, type PdfFonts } from "./pdf-writer";
 import { sessionGenitive, writeNoteText } from "./note-pages";
 import { practiceLines, type Practitioner, type Wording } from "./practice-lines";
+import { withoutDiacritics } from "../../../core/diacritics";
 
 export const extractPdfTexts = {
   title: (name: string) => `Výpis – ${name}`,
@@ -50,7 +51,7 @@ export const extractPdfTexts = {
 
 /** How the extract is offered for saving: "vypis-" + last name without diacritics + "-" + today + ".pdf". */
 export function extractExport(extract: Extract, words: Vocabulary, wording: Wording, today: string) {
-  const lastName = extract.client.last_name.normalize("NFD").replace(/\p{M}/gu, "");
+  const lastName = withoutDiacritics(extract.client.last_name);
   return {
     name: `vypis-${lastName}-${today}.pdf`,
     what: extractPdfTexts.what[wording](words.one.gen),

@@ -1,0 +1,5 @@
+// Slovak letters without their marks, for file names and for comparing what
+// people type ("Ďurčanský" and "Durcansky" name the same person).
+export function withoutDiacritics(text: string): string {
+  return text.normalize("NFD").replace(/\p{M}/gu, "");
+}
