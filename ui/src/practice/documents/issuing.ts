@@ -114,6 +114,7 @@ export class Issuing {
     const id = ulid(this.scope.clock);
     const issuedAt = this.scope.stamp();
     const sha256 = await sha256Hex(html);
+    const schoolInfo = await this.isSchoolInfo(template);
     await transaction(this.scope.db, async (tx) => {
       const sealed = await storedCopy(this.scope.sealed, tx, input.clientId, id, copyText({ text: filled.text, html }));
       await tx.run(
@@ -122,7 +123,7 @@ export class Issuing {
         [id, input.clientId, template.id, template.kind, title, recipient, basis, consentOn, sealed, sha256, issuedAt],
       );
       await this.scope.log("document.issue", input.clientId, issueTexts.issued(title, recipient, consentOn, basis), tx);
-      if (await this.isSchoolInfo(template)) {
+      if (schoolInfo) {
         await this.scope.log("document.school-info", input.clientId, issueTexts.schoolInfo(title, recipient, issuedAt), tx);
       }
     });
