@@ -2,7 +2,8 @@
 // links to the web, what the disk says, and saving exports. Failures become
 // notices; a screen only calls.
 import { diskWarning, type DiskEncryption, type DiskSpace } from "../desktop/disk-notices";
-import { exportTexts, saveExport, type ExportFile } from "../desktop/save-export";
+import { base64ToBytes } from "../core/base64";
+import { exportTexts, saveExport, type ExportFile, type SealingPorts } from "../desktop/save-export";
 import { secureCopy, type PageClipboard } from "../desktop/secure-copy";
 import { openWeb } from "../desktop/web-links";
 import type { CommandCall } from "../practice/core-ports";
@@ -22,6 +23,8 @@ export interface DesktopShell {
   readonly dialogs: Dialogs;
   /** The practice's "security.clipboard": copies are marked secret and cleared. */
   readonly secureClipboard: () => boolean;
+  /** The records are unlocked: an export may be saved encrypted, and is logged to this journal. */
+  readonly unlockedJournal: () => { readonly log: (action: string, detail: string) => Promise<void>; readonly stamp: () => string } | null;
 }
 
 /** What the disk says; a part the core could not tell is null. */
@@ -73,10 +76,19 @@ export class Desktop {
 
   /** Saves an export through the warning and the save dialog; says where it went, or why not. */
   async saveExport(file: ExportFile): Promise<string | null> {
+    const journal = this.shell.unlockedJournal();
+    const sealing: SealingPorts | null =
+      journal === null
+        ? null
+        : {
+            secret: async () => base64ToBytes((await this.ports.call("vault_recovery_secret", {})) as string),
+            now: journal.stamp,
+            log: (what) => journal.log("export.encrypted", what),
+          };
     try {
-      const path = await saveExport(file, { call: this.ports.call, ask: (question) => this.shell.dialogs.ask(question) });
-      if (path !== null) this.shell.notices.notify(exportTexts.saved(path));
-      return path;
+      const saved = await saveExport(file, { call: this.ports.call, ask: (question) => this.shell.dialogs.choose(question), sealing });
+      if (saved !== null) this.shell.notices.notify(exportTexts.saved(saved.path, saved.encrypted));
+      return saved?.path ?? null;
     } catch (error) {
       this.shell.notices.notify(desktopTexts.saveFailed(messageOf(error)), "error");
       return null;
