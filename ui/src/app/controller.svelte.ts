@@ -161,7 +161,7 @@ export class AppController {
         unlockedJournal: () => {
           const practice = this.practice;
           if (practice === null || !this.unlocked) return null;
-          return { log: (action, detail) => practice.log(action, null, detail), stamp: () => practice.stamp() };
+          return { log: (action, detail, clientId = null) => practice.log(action, clientId, detail), stamp: () => practice.stamp() };
         },
       },
     );

@@ -5,6 +5,7 @@ import { diskWarning, type DiskEncryption, type DiskSpace } from "../desktop/dis
 import { base64ToBytes } from "../core/base64";
 import { exportTexts, saveExport, type ExportFile, type SealingPorts } from "../desktop/save-export";
 import { secureCopy, type PageClipboard } from "../desktop/secure-copy";
+import { printInFrame } from "../desktop/print-frame";
 import { openWeb } from "../desktop/web-links";
 import type { CommandCall } from "../practice/core-ports";
 import { coreFileStore, type FileStore } from "../practice/files/file-store";
@@ -24,7 +25,10 @@ export interface DesktopShell {
   /** The practice's "security.clipboard": copies are marked secret and cleared. */
   readonly secureClipboard: () => boolean;
   /** The records are unlocked: an export may be saved encrypted, and is logged to this journal. */
-  readonly unlockedJournal: () => { readonly log: (action: string, detail: string) => Promise<void>; readonly stamp: () => string } | null;
+  readonly unlockedJournal: () => {
+    readonly log: (action: string, detail: string, clientId?: string | null) => Promise<void>;
+    readonly stamp: () => string;
+  } | null;
 }
 
 /** What the disk says; a part the core could not tell is null. */
@@ -38,6 +42,8 @@ export const desktopTexts = {
   copyFailed: (reason: string) => `Kopírovanie sa nepodarilo: ${reason}`,
   saveFailed: (reason: string) => `Súbor sa nepodarilo uložiť: ${reason}`,
 };
+
+export type PrintAction = "print.card" | "print.note" | "print.notes";
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
@@ -72,6 +78,15 @@ export class Desktop {
       this.ports.call("disk_encryption_status", {}).then((answer) => answer as DiskEncryption, () => null),
     ]);
     return { space, warning: space === null ? null : diskWarning(space, hasBackupTargets), encryption };
+  }
+
+  /**
+   * Prints a page of our own through a hidden frame; printing a card, a note
+   * or notes is journalled (`print.card`, `print.note`, `print.notes`).
+   */
+  async print(html: string, logged: { readonly action: PrintAction; readonly clientId: string | null; readonly detail: string } | null = null): Promise<void> {
+    printInFrame(html, { document, later: this.ports.later });
+    if (logged !== null) await this.shell.unlockedJournal()?.log(logged.action, logged.detail, logged.clientId);
   }
 
   /** Saves an export through the warning and the save dialog; says where it went, or why not. */

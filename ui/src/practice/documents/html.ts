@@ -48,6 +48,11 @@ ${body}${foot}
 `;
 }
 
+/** A page the program prints of its own records (a card, notes), closed by the printing footer. */
+export function printedPage(title: string, body: string, date: string, health: boolean): string {
+  return htmlPage(title, body, printTexts.footer(date, health));
+}
+
 export const printTexts = {
   footer: (date: string, health: boolean) =>
     `Vytlačené ${date} z aplikácie Talvoris. ${health ? "Dôverné – obsahuje údaje o zdraví (zák. 242/2025 Z. z.)." : "Dôverné."}`,

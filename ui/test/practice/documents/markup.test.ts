@@ -4,6 +4,7 @@ import { describe, expect, it } from "vitest";
 import { checkedImage, assetTexts, ASSET_MAX_LENGTH } from "../../../src/practice/documents/assets";
 import { builtinsFor } from "../../../src/practice/documents/builtins";
 import { documentHtml, type Letterhead } from "../../../src/practice/documents/document-html";
+import { printedPage } from "../../../src/practice/documents/html";
 import { parseMarkup } from "../../../src/practice/documents/markup";
 import { fillTemplate, placeholderLabels } from "../../../src/practice/documents/placeholders";
 import { vocabularyOf } from "../../../src/practice/vocabulary";
@@ -104,6 +105,18 @@ describe("the document page", () => {
     expect(html).toMatch(/<p>text<\/p>\n<div class="signature"><img class="sign" src="data:image\/jpeg;[^"]*" alt=""><div class="line">Mgr. Eva Horská<\/div><\/div>\n<p>za podpisom<\/p>/);
     expect(documentHtml("D", "text", letterhead)).toContain('<div class="signature"><div class="space"></div><div class="line">Mgr. Eva Horská</div></div>');
     expect(html).toContain("@page { size: A4; margin: 16mm; }");
+  });
+});
+
+describe("printed pages", () => {
+  it.each([
+    [true, "Vytlačené 13. 12. 2026 z aplikácie Talvoris. Dôverné – obsahuje údaje o zdraví (zák. 242/2025 Z. z.)."],
+    [false, "Vytlačené 13. 12. 2026 z aplikácie Talvoris. Dôverné."],
+  ])("close with the footer (health data: %s)", (health, footer) => {
+    const page = printedPage("Karta <b>", "<p>x</p>", "13. 12. 2026", health);
+    expect(page).toContain(`<div class="footer">${footer}</div>`);
+    expect(page).toContain("<title>Karta &lt;b&gt;</title>");
+    expect(page).toContain('font: 13px/1.45 "Segoe UI"');
   });
 });
 
