@@ -30,6 +30,9 @@ import PasswordSection from "./security/PasswordSection.svelte";
 import RecoverySection from "./security/RecoverySection.svelte";
 import StrictSection from "./security/StrictSection.svelte";
 import TrustedSection from "./security/TrustedSection.svelte";
+import ContactsSection from "../documents/ContactsSection.svelte";
+import LetterheadSection from "../documents/LetterheadSection.svelte";
+import TemplatesSection from "../documents/TemplatesSection.svelte";
 
 const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = {
   practice: { catalog: CatalogSection },
@@ -56,6 +59,7 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
   money: { invoices: InvoiceSettingsSection, accountant: AccountantSettingsSection },
   appearance: { theme: ThemeSection, readability: ReadabilitySection },
   about: { version: VersionSection },
+  documents: { letterhead: LetterheadSection, doctemplates: TemplatesSection, contacts: ContactsSection },
 };
 
 export function sectionComponent(pane: string, section: string): Component | null {

@@ -4,6 +4,7 @@ import { describe, expect, it } from "vitest";
 import { checkedImage, assetTexts, ASSET_MAX_LENGTH } from "../../../src/practice/documents/assets";
 import { builtinsFor } from "../../../src/practice/documents/builtins";
 import { documentHtml, type Letterhead } from "../../../src/practice/documents/document-html";
+import { documentFileName } from "../../../src/practice/documents/file-name";
 import { printedPage } from "../../../src/practice/documents/html";
 import { parseMarkup } from "../../../src/practice/documents/markup";
 import { fillTemplate, placeholderLabels } from "../../../src/practice/documents/placeholders";
@@ -105,6 +106,17 @@ describe("the document page", () => {
     expect(html).toMatch(/<p>text<\/p>\n<div class="signature"><img class="sign" src="data:image\/jpeg;[^"]*" alt=""><div class="line">Mgr. Eva Horská<\/div><\/div>\n<p>za podpisom<\/p>/);
     expect(documentHtml("D", "text", letterhead)).toContain('<div class="signature"><div class="space"></div><div class="line">Mgr. Eva Horská</div></div>');
     expect(html).toContain("@page { size: A4; margin: 16mm; }");
+  });
+});
+
+describe("the issued document's file name", () => {
+  it.each([
+    ["Potvrdenie o návšteve", "potvrdenie-o-navsteve-2026-12-13.html"],
+    ["Informácia škole o potrebách dieťaťa (§ 130 ods. 8)", "informacia-skole-o-potrebach-dietata-130-2026-12-13.html"],
+    ["Ďurčanský – ľúbostný, ôsmy", "durcansky-lubostny-osmy-2026-12-13.html"],
+    ["§§", "dokument-2026-12-13.html"],
+  ])("%s", (title, name) => {
+    expect(documentFileName(title, "2026-12-13")).toBe(name);
   });
 });
 
