@@ -1,16 +1,10 @@
 // The file name an issued document is saved under: its title without
 // diacritics, every run of other characters than letters and digits as one
 // "-", lower case, at most 40 characters, then the day and ".html".
+import { slug } from "../files/file-names";
 
 export function documentFileName(title: string, today: string): string {
-  const base = title
-    .normalize("NFD")
-    .replace(/\p{M}/gu, "")
-    .toLowerCase()
-    .replace(/[^a-z0-9]+/g, "-")
-    .replace(/^-+|-+$/g, "")
-    .slice(0, 40)
-    .replace(/-+$/, "");
+  const base = slug(title, 40);
   return `${base === "" ? "dokument" : base}-${today}.html`;
 }
 
