@@ -2,7 +2,8 @@
 // a hidden frame that may show dialogs but runs no script, the frame gets
 // the focus, and the print dialog opens after 250 ms, when the frame's
 // images are laid out. The frame goes away after 60 s, long after the dialog
-// took its copy of the page.
+// took its copy of the page. The page is a blob: address, the one kind of
+// frame the shell's navigation policy and the page's frame-src admit.
 export const PRINT_DELAY_MS = 250;
 export const FRAME_LIFETIME_MS = 60_000;
 
@@ -19,7 +20,8 @@ export function printInFrame(html: string, host: PrintHost): void {
   frame.setAttribute("aria-hidden", "true");
   frame.tabIndex = -1;
   frame.style.cssText = "position: fixed; right: 0; bottom: 0; width: 0; height: 0; border: 0; visibility: hidden;";
-  frame.srcdoc = html;
+  const address = URL.createObjectURL(new Blob([html], { type: "text/html" }));
+  frame.src = address;
   frame.addEventListener(
     "load",
     () => {
@@ -31,5 +33,8 @@ export function printInFrame(html: string, host: PrintHost): void {
     { once: true },
   );
   host.document.body.append(frame);
-  host.later(FRAME_LIFETIME_MS, () => frame.remove());
+  host.later(FRAME_LIFETIME_MS, () => {
+    frame.remove();
+    URL.revokeObjectURL(address);
+  });
 }

@@ -9,7 +9,7 @@ class FakeFrame {
   readonly style = { cssText: "" };
   readonly calls: string[] = [];
   tabIndex = 0;
-  srcdoc = "";
+  src = "";
   removed = false;
   private onload: (() => void) | null = null;
   readonly contentWindow = { focus: () => this.calls.push("focus"), print: () => this.calls.push("print") };
@@ -45,7 +45,7 @@ describe("printing in a hidden frame", () => {
     const [frame] = frames;
     expect(appended).toEqual([frame]);
     expect(frame!.attributes.get("sandbox")).toBe("allow-same-origin allow-modals");
-    expect(frame!.srcdoc).toBe("<p>&lt;img src=x&gt;</p>");
+    expect(frame!.src).toMatch(/^blob:/);
     expect(timers.map((timer) => timer.ms)).toEqual([FRAME_LIFETIME_MS]);
 
     frame!.load();

@@ -176,6 +176,18 @@ describe.skipIf(hostMissing)("documents", () => {
     expect(await journal(practice, "document.asset")).toEqual(["stamp", "stamp"]);
   });
 
+  it("answers a GDPR request with a document filled from the request", async () => {
+    const { practice } = await practiceIn();
+    const request = await practice.gdpr.add({ kind: "access", received_on: "2026-12-01", client_id: null, requester: "Peter Malý" });
+    const values = await practice.documents.gdprAnswerValues(request.id);
+    const row = await practice.documents.issuing.issue({ templateId: "builtin:gdpr-answer", clientId: null, extra: values });
+    const { text } = await practice.documents.issuing.document(row.id);
+    expect(text).toContain("**Adresát:** Peter Malý");
+    expect(text).toContain("Dňa 1. 12. 2026 som prijal/a vašu žiadosť: prístup k údajom (čl. 15).");
+    expect(text).toContain("Žiadosť vybavujem v lehote do 1. 1. 2027.");
+    expect(text).toContain("V prílohe vám posielam kópiu osobných údajov");
+  });
+
   it("keeps contacts with a name or an organisation", async () => {
     const { practice } = await practiceIn();
     const contacts = practice.documents.contacts;
