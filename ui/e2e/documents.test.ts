@@ -23,7 +23,7 @@ describe("documents in the real window", () => {
   it("issues a confirmation from the client's card and shows it intact, in a frame without scripts", async () => {
     await addClient(browser, "Jana", "Ďurčanská", "0905 123 456");
     await testid(browser, "tab-info").click();
-    await waitForScreen(browser, "client-documents");
+    await waitForScreen(browser, "doc-template");
     await choose(browser, "doc-template", "builtin:confirmation");
     await testid(browser, "doc-text").setValue("Stretnutie trvalo 50 minút.");
     await testid(browser, "doc-issue").click();
