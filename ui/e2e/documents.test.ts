@@ -75,7 +75,7 @@ describe("documents in the real window", () => {
   it("shows the documents pane: letterhead, templates and contacts", async () => {
     await openSettings(browser, "documents");
     await waitForScreen(browser, "template-list");
-    expect(await testid(browser, "template-list").getText()).toContain("Odporúčací list k inému odborníkovi");
+    await expect.poll(() => testid(browser, "template-list").getText()).toContain("Odporúčací list k inému odborníkovi");
     await screenshot(browser, "documents-settings");
     await testid(browser, "template-copy").click();
     await waitForScreen(browser, "template-editor");

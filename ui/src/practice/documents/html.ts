@@ -11,6 +11,7 @@ export function escapeHtml(text: string): string {
 /** The A4 print style every printed page shares. */
 export const PRINT_STYLE = `@page { size: A4; margin: 16mm; }
 body { font: 13px/1.45 "Segoe UI", "Liberation Sans", Arial, sans-serif; color: #111; margin: 0; }
+@media screen { body { margin: 16px 20px; } }
 h1, h2 { font-family: Georgia, "Liberation Serif", serif; font-weight: normal; }
 h1 { font-size: 20px; margin: 18px 0 10px; }
 h2 { font-size: 16px; margin: 14px 0 6px; }
