@@ -159,7 +159,16 @@ export class AppController {
     const call = ports.call ?? (() => Promise.reject(new ProgramError("other", controllerTexts.outsideProgram)));
     this.desktop = new Desktop(
       { call, clipboard: ports.clipboard, later: ports.later },
-      { notices: this.notices, dialogs: this.dialogs, secureClipboard: () => this.facts.feature("security.clipboard") },
+      {
+        notices: this.notices,
+        dialogs: this.dialogs,
+        secureClipboard: () => this.facts.feature("security.clipboard"),
+        unlockedJournal: () => {
+          const practice = this.practice;
+          if (practice === null || !this.unlocked) return null;
+          return { log: (action, detail, clientId = null) => practice.log(action, clientId, detail), stamp: () => practice.stamp() };
+        },
+      },
     );
     this.nav = new Navigator({ facts: () => this.facts, moved: (route) => this.moved(route) });
     registerCalendarCommands(this);

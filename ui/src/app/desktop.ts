@@ -2,8 +2,10 @@
 // links to the web, what the disk says, and saving exports. Failures become
 // notices; a screen only calls.
 import { diskWarning, type DiskEncryption, type DiskSpace } from "../desktop/disk-notices";
-import { exportTexts, saveExport, type ExportFile } from "../desktop/save-export";
+import { base64ToBytes } from "../core/base64";
+import { exportTexts, saveExport, type ExportFile, type SealingPorts } from "../desktop/save-export";
 import { secureCopy, type PageClipboard } from "../desktop/secure-copy";
+import { printInFrame } from "../desktop/print-frame";
 import { openWeb } from "../desktop/web-links";
 import type { CommandCall } from "../practice/core-ports";
 import { coreFileStore, type FileStore } from "../practice/files/file-store";
@@ -22,6 +24,11 @@ export interface DesktopShell {
   readonly dialogs: Dialogs;
   /** The practice's "security.clipboard": copies are marked secret and cleared. */
   readonly secureClipboard: () => boolean;
+  /** The records are unlocked: an export may be saved encrypted, and is logged to this journal. */
+  readonly unlockedJournal: () => {
+    readonly log: (action: string, detail: string, clientId?: string | null) => Promise<void>;
+    readonly stamp: () => string;
+  } | null;
 }
 
 /** What the disk says; a part the core could not tell is null. */
@@ -35,6 +42,8 @@ export const desktopTexts = {
   copyFailed: (reason: string) => `Kopírovanie sa nepodarilo: ${reason}`,
   saveFailed: (reason: string) => `Súbor sa nepodarilo uložiť: ${reason}`,
 };
+
+export type PrintAction = "print.card" | "print.note" | "print.notes";
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
@@ -74,12 +83,30 @@ export class Desktop {
     return { space, warning: space === null ? null : diskWarning(space, hasBackupTargets), encryption };
   }
 
+  /**
+   * Prints a page of our own through a hidden frame; printing a card, a note
+   * or notes is journalled (`print.card`, `print.note`, `print.notes`).
+   */
+  async print(html: string, logged: { readonly action: PrintAction; readonly clientId: string | null; readonly detail: string } | null = null): Promise<void> {
+    printInFrame(html, { document, later: this.ports.later });
+    if (logged !== null) await this.shell.unlockedJournal()?.log(logged.action, logged.detail, logged.clientId);
+  }
+
   /** Saves an export through the warning and the save dialog; says where it went, or why not. */
   async saveExport(file: ExportFile): Promise<string | null> {
+    const journal = this.shell.unlockedJournal();
+    const sealing: SealingPorts | null =
+      journal === null
+        ? null
+        : {
+            secret: async () => base64ToBytes((await this.ports.call("vault_recovery_secret", {})) as string),
+            now: journal.stamp,
+            log: (what) => journal.log("export.encrypted", what),
+          };
     try {
-      const path = await saveExport(file, { call: this.ports.call, ask: (question) => this.shell.dialogs.ask(question) });
-      if (path !== null) this.shell.notices.notify(exportTexts.saved(path));
-      return path;
+      const saved = await saveExport(file, { call: this.ports.call, ask: (question) => this.shell.dialogs.choose(question), sealing });
+      if (saved !== null) this.shell.notices.notify(exportTexts.saved(saved.path, saved.encrypted));
+      return saved?.path ?? null;
     } catch (error) {
       this.shell.notices.notify(desktopTexts.saveFailed(messageOf(error)), "error");
       return null;

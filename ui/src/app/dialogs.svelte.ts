@@ -19,6 +19,14 @@ export interface Question {
   readonly cancel?: string;
   /** The answer destroys something: the main button says so by its colour. */
   readonly danger?: boolean;
+  /** A second way to go on, with its explanation (a bold lead word and the rest). */
+  readonly alternative?: Alternative;
+}
+
+export interface Alternative {
+  readonly label: string;
+  readonly lead: string;
+  readonly text: string;
 }
 
 export interface TextQuestion {
@@ -41,6 +49,7 @@ export type Dialog =
       readonly ok: string;
       readonly cancel: string;
       readonly danger: boolean;
+      readonly alternative: Alternative | null;
     }
   | {
       readonly kind: "askText";
@@ -65,6 +74,11 @@ export class Dialogs {
   private answerCurrent: Pending["answer"] | null = null;
 
   ask(question: Question): Promise<boolean> {
+    return this.choose(question).then((answer) => answer === true);
+  }
+
+  /** Like `ask`, with the question's alternative answered as "alternative". */
+  choose(question: Question): Promise<boolean | "alternative"> {
     const dialog: Dialog = {
       kind: "ask",
       title: question.title ?? dialogTexts.title,
@@ -74,8 +88,9 @@ export class Dialogs {
       ok: question.ok ?? dialogTexts.ok,
       cancel: question.cancel ?? dialogTexts.cancel,
       danger: question.danger ?? false,
+      alternative: question.alternative ?? null,
     };
-    return new Promise((resolve) => this.enqueue({ dialog, answer: (value) => resolve(value === true) }));
+    return new Promise((resolve) => this.enqueue({ dialog, answer: (value) => resolve(value === "alternative" ? value : value === true) }));
   }
 
   /** The trimmed text, or null when the question was declined. */

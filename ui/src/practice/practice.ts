@@ -37,6 +37,7 @@ import type { PracticeScope } from "./scope";
 import { vocabularyOf, type Vocabulary } from "./vocabulary";
 import { activityReport } from "./records/activity-report";
 import { Duties } from "./records/duties";
+import { Documents } from "./documents/documents";
 import { Education } from "./records/education";
 import { makeExtract, type Extract, type ExtractSelection } from "./records/extract";
 import { GdprRequests } from "./records/gdpr";
@@ -83,6 +84,7 @@ export class Practice implements PracticeScope {
   readonly duties: Duties;
   readonly money: Money;
   readonly schoolRecords: SchoolRecords;
+  readonly documents: Documents;
   private readonly generations: GenerationContext;
   private record: Settings = { ...SETTINGS_DEFAULTS };
   private roleList: readonly Role[] = [];
@@ -117,6 +119,7 @@ export class Practice implements PracticeScope {
     this.clients.retention = this.retention;
     this.completeness.sources.push(() => this.retention.findings());
     this.money = new Money(this);
+    this.documents = new Documents(this, this.gdpr);
     this.calendar.documentOffer = (id) => this.money.documents.offersDocument(id);
     this.calendar.appointments.pricing = (tx, ids, fromList) => this.money.pricing.priceCreated(ids, fromList, tx);
     this.completeness.sources.push(() => this.money.documents.missingDocuments());

@@ -75,7 +75,7 @@ describe("the save dialog's way, with a scripted core", () => {
         },
       },
     );
-    expect(written).toBe("/local/a.csv");
+    expect(written).toEqual({ path: "/local/a.csv", encrypted: false });
     expect(calls).toEqual(["export_pick", "export_pick", "export_write"]);
     expect(questions.map((question) => question.title)).toEqual([exportTexts.title, exportTexts.cloudTitle]);
     expect(questions[1]!.text).toContain("Priečinok sa synchronizuje do služby OneDrive – nešifrovaný súbor „a.csv“");
@@ -110,7 +110,7 @@ describe.skipIf(hostMissing)("saving an export through talvoris-host", () => {
         return true;
       },
     });
-    expect(written).toBe(target);
+    expect(written).toEqual({ path: target, encrypted: false });
     expect(await readFile(target, "utf8")).toBe(file.contents);
     expect(questions).toEqual([
       {

@@ -11,7 +11,7 @@ import { hkdfInput, isRecoverySecret, SECRET_LENGTH_TEXT, utf8 } from "./web-cry
 const APPLICATION = "talvoris";
 export const ARCHIVE_FORMAT = `${APPLICATION}-backup`;
 /** The document of an encrypted single file (a report, a CSV), sealed exactly like a backup. */
-const SINGLE_FILE_FORMAT = `${APPLICATION}-subor`;
+export const SINGLE_FILE_FORMAT = `${APPLICATION}-subor`;
 const SALT_BYTES = 16;
 const NONCE_BYTES = 12;
 

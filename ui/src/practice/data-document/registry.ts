@@ -5,6 +5,7 @@ import { agendaSection, calendarSection } from "../calendar/data-section";
 import { careSection } from "../care/data-section";
 import { clientGroupsSection } from "../client-groups/data-section";
 import { clientsSection, guardiansSection } from "../clients/data-section";
+import { documentsSection } from "../documents/data-section";
 import { attachmentsSection } from "../files/data-section";
 import { oldClientMoneySection, oldRecordsSection } from "../generations/data-section";
 import { journalSection } from "../journal/data-section";
@@ -41,6 +42,7 @@ export const DATA_SECTIONS: readonly DataSection[] = [
   clientGroupsSection,
   MONEY_SECTION,
   privacyDocumentsSection,
+  documentsSection,
   registerSection,
   oldClientMoneySection,
   educationSection,

@@ -24,3 +24,14 @@ export function cleanedName(name: string, previous: string): string {
 export function jpegName(name: string): string {
   return /\.(png|webp|bmp)$/i.test(name) ? name.replace(/\.(png|webp|bmp)$/i, ".jpg") : name;
 }
+
+/** The text without diacritics, lower case, each run of other characters than letters and digits as "-", at most `most` characters. */
+export function slug(text: string, most: number): string {
+  return text
+    .normalize("NFD")
+    .replace(/\p{M}/gu, "")
+    .toLowerCase()
+    .replace(/[^a-z0-9]+/g, "-")
+    .replace(/^-+|-+$/g, "")
+    .slice(0, most);
+}

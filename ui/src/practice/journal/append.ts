@@ -12,7 +12,8 @@ export interface JournalEntry {
   readonly detail: string;
 }
 
-async function sha256Hex(text: string): Promise<string> {
+/** Lower-case hex SHA-256 of the UTF-8 text. */
+export async function sha256Hex(text: string): Promise<string> {
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", new TextEncoder().encode(text)));
   return Array.from(digest, (byte) => byte.toString(16).padStart(2, "0")).join("");
 }

@@ -3,6 +3,7 @@
 import { FieldError } from "../errors";
 import { outlineTexts, type OutlineDraft } from "./outline-check";
 import type { Outline } from "./outline";
+import { slug } from "../files/file-names";
 
 const FORMAT = "talvoris-sablona";
 const VERSION = 1;
@@ -21,14 +22,8 @@ export function outlineFileText(outline: Outline): string {
 
 /** "sablona-" and the name without diacritics, lower case, other characters as "-". */
 export function outlineFileName(name: string): string {
-  const slug = name
-    .normalize("NFD")
-    .replace(/\p{M}/gu, "")
-    .toLowerCase()
-    .replace(/[^a-z0-9]+/g, "-")
-    .replace(/^-+|-+$/g, "")
-    .slice(0, 60);
-  return `sablona-${slug === "" ? "zapis" : slug}.json`;
+  const base = slug(name, 60);
+  return `sablona-${base === "" ? "zapis" : base}.json`;
 }
 
 /** The outline a file holds, still to be checked like any outline the user saves. */

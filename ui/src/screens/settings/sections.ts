@@ -43,6 +43,9 @@ import ReportsSection from "./duties/ReportsSection.svelte";
 import GdprSection from "./documents/GdprSection.svelte";
 import InspectionStart from "../records/InspectionStart.svelte";
 import ReadinessList from "../records/ReadinessList.svelte";
+import ContactsSection from "../documents/ContactsSection.svelte";
+import LetterheadSection from "../documents/LetterheadSection.svelte";
+import TemplatesSection from "../documents/TemplatesSection.svelte";
 
 const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = {
   practice: { catalog: CatalogSection },
@@ -86,7 +89,7 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
     readiness: ReadinessList,
     "inspection-mode": InspectionStart,
   },
-  documents: { gdpr: GdprSection },
+  documents: { letterhead: LetterheadSection, doctemplates: TemplatesSection, contacts: ContactsSection, gdpr: GdprSection },
 };
 
 export function sectionComponent(pane: string, section: string): Component | null {

@@ -1,12 +1,17 @@
 // A small practice with something of every kind the data document carries:
 // clients of a couple with a guardian, an appointment, notes with versions
-// and a knowing closing, a joint note, an own outline and the journal.
+// and a knowing closing, a joint note, an own outline, documents issued for
+// a client and for the practice with their templates, images and contacts,
+// and the journal.
 import { Practice } from "../../../src/practice/practice";
 import type { PracticeHost } from "../practice-host";
 import { SettableClock } from "../practice-host";
 import { lawNote } from "../notes/law-note";
 
 const FULL = { activity: "Individuálna psychologická konzultácia", content: "Hovorila o strese – „úvodzovky“ a ďakujem 🙂", goals: "ciele", interventions: "metódy", analysis: "analýza" };
+
+const LOGO = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
+const NO_CONTACT = { title_before: "", first_name: "", last_name: "", title_after: "", organization: "", profession: "", address: "", phone: null, email: "", note: "" };
 
 export const fixtureClock = () => new SettableClock(new Date(2026, 11, 13, 9, 30));
 
@@ -42,5 +47,13 @@ export async function filledPractice({ db, vault }: PracticeHost): Promise<Pract
   });
   await practice.notes.save({ client_id: jan.id, kind: "anamnesis", date: "2026-12-11", text: "spolu o rodine", finished: false, joint: true });
   await practice.outlines.save({ name: "Krátky zápis", kind: "note", fields: [{ id: "mood", label: "Nálada" }] });
+
+  const documents = practice.documents;
+  await documents.setAsset("logo", LOGO);
+  await documents.templates.updates();
+  const copy = await documents.templates.copyBuiltin("builtin:confirmation");
+  await documents.contacts.save({ ...NO_CONTACT, kind: "service", organization: "Poradňa Ďumbier", phone: "+421900000111" });
+  await documents.issuing.issue({ templateId: copy.id, clientId: jana.id, extra: { text: "Trvanie 50 minút." } });
+  await documents.issuing.issue({ templateId: "builtin:gdpr-record", clientId: null });
   return practice;
 }

@@ -53,13 +53,19 @@ describe.skipIf(hostMissing)("the practice data document", () => {
     const again = await exportAll(target, { fileChunks: false });
 
     const members = Object.keys(document).filter((member) => !["exportedAt", "settings", "journal"].includes(member));
-    expect(members).toEqual(expect.arrayContaining(["clients", "notes", "note_versions", "note_closings", "guardians", "templates", "appointments", "agenda"]));
+    expect(members).toEqual(expect.arrayContaining(["clients", "notes", "note_versions", "note_closings", "guardians", "templates", "appointments", "agenda", "documents"]));
     for (const member of members) expect([member, again[member]]).toEqual([member, document[member]]);
     expect(withoutKeys(again.settings)).toEqual(withoutKeys(document.settings));
     expect((document.notes as unknown[]).length).toBe(4);
     expect((document.note_versions as unknown[]).length).toBe(2);
     expect((document.note_closings as unknown[]).length).toBe(1);
     expect(target.current.first_name).toBe("Eva");
+    const documents = document.documents as Record<string, unknown[]>;
+    expect(Object.fromEntries(["templates", "assets", "seen", "issued", "contacts"].map((part) => [part, documents[part]!.length]))).toEqual({
+      templates: 1, assets: 1, seen: 5, issued: 2, contacts: 1,
+    });
+    // Each issued copy opens again, sealed under the new client key, and is still intact.
+    for (const issued of (await target.documents.issuing.all())) expect((await target.documents.issuing.document(issued.id)).intact).toBe(true);
 
     // The journal: the same entries, then the restore; the chain verifies.
     const journal = again.journal as { action: string; detail: string }[];
@@ -90,17 +96,21 @@ describe.skipIf(hostMissing)("the practice data document", () => {
     expect(old.rows["notes"]!.map((note) => note.id).sort()).toEqual(locked.map((note) => note.id));
     expect(old.rows["note_versions"]).toHaveLength(2);
     expect(old.rows["note_closings"]).toHaveLength(1);
+    expect(old.rows["issued_docs"]).toHaveLength(1);
+    // The practice's own document is not sealed under a client's key and still travels opened.
+    expect((document.documents as { issued: { client_id: string | null }[] }).issued.map((row) => row.client_id)).toEqual([null]);
 
     const target = await emptyPractice();
     await importAll(target, document, { chunkFolder: null });
     expect((await target.notes.read(fresh))?.text).toBe("nový plán");
     await expect(target.notes.read(locked[0]!.id)).rejects.toMatchObject({ code: "old-key" });
-    expect(await target.oldGenerations()).toMatchObject([{ gen: 1, locked: 4 }]);
+    expect(await target.oldGenerations()).toMatchObject([{ gen: 1, locked: 5 }]);
     const again = await exportAll(target, { fileChunks: false });
     expect(again.old_records).toEqual(document.old_records);
 
     await target.restoreOld(PASSWORD);
     for (const { id } of locked) expect((await target.notes.read(id))?.text).toBe(texts.get(id));
+    for (const issued of (await target.documents.issuing.all())) expect((await target.documents.issuing.document(issued.id)).intact).toBe(true);
     expect(await target.journalCheck()).toMatchObject({ ok: true });
   });
 
