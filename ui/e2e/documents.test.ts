@@ -1,9 +1,11 @@
 // Documents in the real window: a confirmation issued from a client's card,
 // shown intact in a frame that runs nothing, saved through the warning and
-// the system's save dialog, and once more encrypted; the documents pane of
+// the system's save dialog, as a PDF, and once more encrypted; the documents pane of
 // the settings with the templates and the letterhead.
+import { execFile } from "node:child_process";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
+import { promisify } from "node:util";
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
 import { addClient, choose, noticeTexts, openSettings, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
@@ -57,6 +59,21 @@ describe("documents in the real window", () => {
     expect(html).toContain("<h1>Potvrdenie o návšteve</h1>");
     expect(html).toContain("Jana Ďurčanská");
     await expect.poll(() => noticeTexts(browser)).toContain(`Uložené: ${saved}`);
+  });
+
+  it("saves it as a PDF through the same warning, which poppler reads back in Slovak", async () => {
+    await testid(browser, "document-pdf").click();
+    await waitForScreen(browser, "dialog-banner");
+    expect(await testid(browser, "dialog-banner").getText()).toMatch(/^potvrdenie-o-navsteve-\d{4}-\d\d-\d\d\.pdf obsahuje meno klienta a obsah dokumentu\./);
+    await testid(browser, "dialog-ok").click();
+    const saved = path.join(program.environment.variables["HOME"]!, "potvrdenie.pdf");
+    await saveThroughDialog(program.environment, saved);
+    await expect.poll(() => readFile(saved).then(() => true, () => false), { timeout: 15_000 }).toBe(true);
+    const { stdout } = await promisify(execFile)("pdftotext", ["-enc", "UTF-8", saved, "-"]);
+    expect(stdout).toContain("Potvrdenie o návšteve");
+    expect(stdout).toContain("Jana Ďurčanská");
+    expect(stdout).toContain("Stretnutie trvalo 50 minút.");
+    expect(stdout).toContain("strana 1 z 1");
   });
 
   it("saves it encrypted among the documents, readable only with the recovery words", async () => {

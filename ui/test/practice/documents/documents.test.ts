@@ -47,7 +47,7 @@ describe.skipIf(hostMissing)("documents", () => {
     expect(opened.html).toContain("Mgr. Eva Horská");
     expect(opened.html).toContain("nar. 5. 4. 2001");
     // The copy is sealed as a note of the client under the document's own record id.
-    const plain = await practice.sealed.open(db, { table: "clients", id: client.id }, "note", `${row.id}-doc`, stored!.sealed);
+    const plain = await practice.sealed.open(practice.db, { table: "clients", id: client.id }, "note", `${row.id}-doc`, stored!.sealed);
     expect(plain.startsWith("talvoris-doc v2\n{\"text\":")).toBe(true);
     expect(await journal(practice, "document.issue")).toEqual(["Potvrdenie o návšteve"]);
   });

@@ -2,7 +2,7 @@
 // for the text, the fonts and the info dictionary.
 import { afterEach, describe, expect, it } from "vitest";
 import QRCode from "qrcode";
-import { documentPdf } from "../../../src/practice/exports/pdf/document-pdf";
+import { documentPdf, markupBlocks } from "../../../src/practice/exports/pdf/document-pdf";
 import { PdfObjects, UNFINISHED_OBJECT } from "../../../src/practice/exports/pdf/pdf-objects";
 import { pdfDate, pdfString } from "../../../src/practice/exports/pdf/pdf-strings";
 import { PdfWriter } from "../../../src/practice/exports/pdf/pdf-writer";
@@ -207,5 +207,21 @@ describe("documents", () => {
       "Mgr. Eva Nová, PhD.",
     ]);
     expect(lines[8]).toMatch(/^Dôverné\s+strana 1 z 1$/);
+  });
+
+  it("reads a document's markup the way its page does, the signer where {{podpis}} stands", async () => {
+    const text = "# Potvrdenie\n<!-- poznámka pre autora -->\nPrišiel **Ján** *včas*.\n{{ podpis }}\n- príloha: ľúbostný list";
+    const blocks = markupBlocks(text);
+    expect(blocks.map((block) => block.kind)).toEqual(["heading", "paragraph", "signature", "item"]);
+    const pdf = documentPdf(await testFonts(), {
+      title: "Potvrdenie",
+      footer: "Potvrdenie",
+      practitioner: { title_before: "", first_name: "Eva", last_name: "Nová", title_after: "", profession: "", licence_no: "", address: "", ico: "" },
+      blocks,
+      signer: "Eva Nová",
+      created,
+    });
+    const lines = (await inspectPdf(pdf)).text.split("\n").map((line) => line.trim()).filter((line) => line !== "");
+    expect(lines.slice(1, 6)).toEqual(["Potvrdenie", "Prišiel Ján včas.", "______________________________", "Eva Nová", "• príloha: ľúbostný list"]);
   });
 });
