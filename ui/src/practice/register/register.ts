@@ -14,6 +14,9 @@ import { checkRecord, groupIds, missingItems, RECORD_COLUMNS, registerTexts, typ
 import { summaryTexts, type PeriodSummary } from "./summary-file";
 import { transcriptionTable, type TranscriptionTable } from "./transcription";
 
+/** The register codes a group activity's own kind maps to. */
+const GROUP_ACTIVITIES: ReadonlySet<string> = new Set(["prevention", "depistage", "crisis"]);
+
 export interface Gaps {
   /** Done appointments in the period that no record refers to. */
   readonly appointments: { id: string; client_id: string; start: string; kind: string }[];
@@ -173,6 +176,32 @@ export class Register {
   /** A record from an uploaded or issued document: the diagnostic report or another written report. */
   async draftFromDocument(document: { client_id: string; date: string; report: boolean }): Promise<RegisterInput> {
     return this.draft({ date: document.date, clientId: document.client_id, partnerId: null, minutes: 0, kind: document.report ? "report" : "written", appointmentId: null, noteId: null });
+  }
+
+  /**
+   * A record of a group activity's meeting: prevention, depistage or a crisis
+   * intervention by the group's kind (anything else counts as prevention), in
+   * group form with the group's participants and no child.
+   */
+  draftFromGroup(group: { readonly kind: string; readonly participants: number }, meeting: { readonly date: string; readonly minutes: number }): RegisterInput {
+    const activity = GROUP_ACTIVITIES.has(group.kind) ? group.kind : "prevention";
+    return {
+      date: meeting.date,
+      employee: this.employee(),
+      client_id: null,
+      activity,
+      subkind: "",
+      minutes: activityCode(activity)!.minutes ? meeting.minutes : 0,
+      form: "group",
+      group_ids: [],
+      participants: group.participants,
+      kindergarten: false,
+      co_worker: "",
+      reason: "",
+      level: null,
+      appointment_id: null,
+      note_id: null,
+    };
   }
 
   private async draft(

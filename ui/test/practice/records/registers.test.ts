@@ -117,6 +117,25 @@ describe.skipIf(hostMissing)("register of activities", () => {
   });
 });
 
+describe.skipIf(hostMissing)("register drafts from group activities", () => {
+  const start = recordsPractices();
+
+  it.each([
+    ["prevention", "prevention"],
+    ["depistage", "depistage"],
+    ["crisis", "crisis"],
+    ["intervention", "prevention"],
+    ["other", "prevention"],
+  ])("a meeting of a %s group is drafted as %s, in group form without a child", async (kind, activity) => {
+    const { practice } = await start("cpp");
+    await practice.saveSettings({ first_name: "Eva", last_name: "Horná" });
+    const draft = practice.register.draftFromGroup({ kind, participants: 24 }, { date: "2026-03-02", minutes: 90 });
+    expect(draft).toMatchObject({ date: "2026-03-02", employee: "Eva Horná", client_id: null, activity, minutes: 90, form: "group", participants: 24, group_ids: [] });
+    const saved = await practice.register.save(draft);
+    expect(practice.register.missing(saved)).toEqual([]);
+  });
+});
+
 describe.skipIf(hostMissing)("register transcription and summary", () => {
   const start = recordsPractices();
 
