@@ -7,6 +7,8 @@ import { hostMissing } from "../../host";
 import { recordsPractices } from "./records-host";
 import { activityReportFileName, activityReportPdf } from "../../../src/practice/exports/pdf/activity-report-pdf";
 import { inspectPdf, testFonts } from "../exports/pdf-fixture";
+import { summaryPdf, transcriptionPdf } from "../../../src/practice/exports/pdf/register-pdf";
+import { summaryLines } from "../../../src/practice/register/summary-file";
 
 const journal = async (practice: Practice, prefix: string) =>
   (await practice.db.all<{ action: string; detail: string }>("SELECT action, detail FROM journal WHERE action LIKE ? ORDER BY id", [`${prefix}%`])).map(
@@ -152,7 +154,18 @@ describe.skipIf(hostMissing)("register transcription and summary", () => {
 
     const table = await practice.register.transcribe(march.from, march.to);
     expect(table.lines.map((line) => [line.cells[2], line.cells[6]])).toEqual([["Jana Nová", "Peter Malý"], ["Peter Malý", "–"]]);
+    // On paper: the shared columns once, then each record under its day and child.
+    const pdf = await inspectPdf(transcriptionPdf(await testFonts(), table, "marec 2026", new Date(2026, 11, 13, 9, 0)));
+    expect(pdf.check).toContain("No syntax or stream encoding errors found");
+    expect(pdf.text).toContain("Prepis do EvuPP – marec 2026");
+    expect(pdf.text).toMatch(/Zamestnanec\s+Eva/);
+    expect(pdf.text).toContain("2. 3. 2026 · Jana Nová");
+    expect(pdf.text).toMatch(/Klienti skupinovej činnosti\s+Peter Malý/);
     expect((await practice.register.periodSummary(march))[0]).toMatchObject({ employee: "Eva", from: "2026-03-01", to: "2026-03-31", children: 2 });
+    const summary = await inspectPdf(summaryPdf(await testFonts(), summaryLines(await practice.register.periodSummary(march)), "marec 2026", new Date(2026, 11, 13, 9, 0)));
+    expect(summary.check).toContain("No syntax or stream encoding errors found");
+    expect(summary.text).toContain("Súhrn výkonov – marec 2026");
+    expect(summary.text).toMatch(/Počet výkonov\s+2/);
 
     await practice.db.run("INSERT INTO client_privacy (client_id, restricted_since) VALUES (?, '2026-12-01')", [peter.id]);
     await practice.privacy.load();
