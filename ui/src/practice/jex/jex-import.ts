@@ -23,6 +23,8 @@ export const MOST_JEX_BYTES = 2 * 1024 * 1024 * 1024;
 // The label is bounded, so a line full of "[" costs no more than its length.
 const LINK = /(!?)\[([^\]\n]{0,1000})\]\(:\/([0-9a-fA-F]{32})\)/g;
 const LINK_LINE = /^!?\[[^\]\n]{0,1000}\]\(:\/([0-9a-fA-F]{32})\)$/;
+// A note's text is never this long; decoding a larger entry could exhaust the page.
+const MOST_ITEM_BYTES = 64 * 1024 * 1024;
 // Notebooks nest; a damaged archive may make them a circle, followed this far.
 const MOST_DEPTH = 32;
 
@@ -69,7 +71,7 @@ function sortedEntries(entries: readonly TarEntry[]): Archive {
       continue;
     }
     if (!base.endsWith(".md")) continue;
-    const item = parseItem(decoder.decode(entry.data));
+    const item = entry.data.length > MOST_ITEM_BYTES ? null : parseItem(decoder.decode(entry.data));
     if (item === null) {
       archive.problems.push(`${entry.name}: ${jexImportTexts.unreadable}`);
       continue;
