@@ -33,6 +33,12 @@ export function checkJexSize(size: number): void {
   if (size > MOST_JEX_BYTES) throw new UserError("other", jexImportTexts.tooLarge(sizeText(size)));
 }
 
+/** The records of a picked archive: its size is checked before a byte is read. */
+export async function foundInJexFile(file: { readonly size: number; readonly path: string }, read: (path: string) => Promise<Uint8Array>): Promise<FoundRecords> {
+  checkJexSize(file.size);
+  return foundInJex(await read(file.path));
+}
+
 function sizeText(size: number): string {
   return `${(size / 1024 ** 3).toLocaleString("sk", { maximumFractionDigits: 1 })} GB`;
 }

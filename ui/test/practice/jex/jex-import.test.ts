@@ -2,9 +2,9 @@
 // long names as pax records, GNU entries and ustar prefixes: notes grouped
 // by their notebooks, dates in local time, linked pictures carried along,
 // deleted notes left out, and an encrypted one reported.
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { UserError } from "../../../src/core/errors";
-import { checkJexSize, foundInJex, jexImportTexts } from "../../../src/practice/jex/jex-import";
+import { checkJexSize, foundInJex, foundInJexFile, jexImportTexts } from "../../../src/practice/jex/jex-import";
 import { pythonFixtures, oracleFolder } from "./tar-oracle";
 
 const folder = oracleFolder();
@@ -37,8 +37,12 @@ describe("JEX archives of other programs", () => {
     expect(found.problems).toEqual([`Tajná: ${jexImportTexts.encrypted}`]);
   });
 
-  it("refuses an archive over 2 GB before reading it, naming its size", () => {
+  it("refuses an archive over 2 GB before reading it, naming its size", async () => {
     expect(() => checkJexSize(2 * 1024 ** 3)).not.toThrow();
-    expect(() => checkJexSize(2.5 * 1024 ** 3)).toThrow(new UserError("other", jexImportTexts.tooLarge("2,5 GB")));
+    const read = vi.fn(() => Promise.resolve(new Uint8Array(0)));
+    await expect(foundInJexFile({ size: 2.5 * 1024 ** 3, path: "/media/usb/poznamky.jex" }, read)).rejects.toEqual(
+      new UserError("other", jexImportTexts.tooLarge("2,5 GB")),
+    );
+    expect(read).not.toHaveBeenCalled();
   });
 });
