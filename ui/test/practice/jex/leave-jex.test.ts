@@ -53,7 +53,7 @@ describe.skipIf(hostMissing)("JEX export of the practice", () => {
     return { practice, store, attachments: new Attachments(practice, store) };
   }
 
-  /** Jana in a subfolder with two notes and two attachments, Eva in the outer folder with a note locked by an old key, Peter with one note. */
+  /** Jana in a subfolder with two notes and two attachments, Eva in the outer folder with a note locked by an old key, Peter with one note and a recording. */
   async function fillPractice({ practice, attachments }: Opened) {
     const jana = await practice.clients.create({ first_name: "Jana", last_name: "Nová" });
     const eva = await practice.clients.create({ title_before: "Mgr.", first_name: "Eva", last_name: "Malá", title_after: "PhD." });
@@ -75,6 +75,8 @@ describe.skipIf(hostMissing)("JEX export of the practice", () => {
     await attachments.addBytes(jana.id, { name: "sken [1].png", mime: "image/png", base64: bytesToBase64(PICTURE), noteId: session });
     clock.advanceMinutes(1);
     await attachments.addBytes(jana.id, { name: "správa.pdf", mime: "application/pdf", base64: bytesToBase64(REPORT) });
+    // Kept with consent only until its deletion date: no export of the whole practice carries it.
+    await attachments.addBytes(peter.id, { name: "sedenie.webm", mime: "audio/webm", base64: bytesToBase64(REPORT), kind: "recording", consentOn: "2026-12-01", noteId: null });
     return { jana, eva, peter };
   }
 
@@ -160,7 +162,7 @@ describe.skipIf(hostMissing)("JEX export of the practice", () => {
 
       for (const [key, client] of names) {
         expect(await notesOf(target, imported(key))).toEqual(await notesOf(source, client.id));
-        expect(await filesOf(target, imported(key))).toEqual(await filesOf(source, client.id));
+        expect(await filesOf(target, imported(key))).toEqual((await filesOf(source, client.id)).filter((file) => file.mime !== "audio/webm"));
       }
     },
     SLOW,
