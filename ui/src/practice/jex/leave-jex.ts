@@ -3,6 +3,7 @@
 // links to its attachments, and every attachment as a resource. Attachments
 // not tied to a record go into one note "Prílohy" of their client.
 import { base64ToBytes } from "../../core/base64";
+import { counted, type PluralForms } from "../../core/plural";
 import { slovakDate } from "../calendar/wall-time";
 import type { FileStore } from "../files/file-store";
 import type { Practice } from "../practice";
@@ -20,7 +21,11 @@ export const leaveJexTexts = {
   /** What the saved file holds, for the warning before saving. */
   contents: (words: Vocabulary, healthData: boolean) => `mená ${words.many.gen}, ich ${words.record === "zápis" ? "zápisy" : "záznamy"} a prílohy${healthData ? " (údaje o zdraví)" : ""}`,
   progress: (step: JexProgress) => `${step.phase === "notes" ? "Otvárajú sa záznamy" : "Čítajú sa prílohy"}: ${step.done} z ${step.total}`,
-  result: (counts: JexCounts, words: Vocabulary) => `V archíve: ${leaveJexTexts.logDetail(counts, words)}.`,
+  result: (counts: JexCounts, words: Vocabulary) => {
+    const records: PluralForms = words.record === "zápis" ? ["zápis", "zápisy", "zápisov"] : ["záznam", "záznamy", "záznamov"];
+    const clients = counted(counts.clients, [words.one.nom, words.many.nom, words.many.gen]);
+    return `V archíve: ${clients}, ${counted(counts.notes, records)}, ${counted(counts.attachments, ["príloha", "prílohy", "príloh"])}.`;
+  },
   skipped: (names: readonly string[]) => `Tieto prílohy sa nedali prečítať a v archíve nie sú: ${names.join(", ")}.`,
 };
 

@@ -27,6 +27,7 @@ const decoder = new TextDecoder();
 
 const damaged = () => new UserError("other", tarReaderTexts.damaged);
 const badNumber = () => new UserError("other", tarReaderTexts.badNumber);
+const incomplete = () => new UserError("other", tarReaderTexts.incomplete);
 
 /** The text of a NUL-terminated field. */
 function field(header: Uint8Array, offset: number, length: number): string {
@@ -146,7 +147,7 @@ export function readTar(archive: Uint8Array): TarEntry[] {
   let longName: string | null = null;
   let pax = new Map<string, string>();
   for (;;) {
-    if (offset + BLOCK > archive.length) throw new UserError("other", tarReaderTexts.incomplete);
+    if (offset + BLOCK > archive.length) throw incomplete();
     const header = archive.subarray(offset, offset + BLOCK);
     if (isZeroBlock(header)) return entries;
     headers += 1;
@@ -155,7 +156,7 @@ export function readTar(archive: Uint8Array): TarEntry[] {
     const size = type === "x" || type === "g" || type === "L" ? number(header, 124, 12) : paxOr(pax, number(header, 124, 12));
     if (size > MOST_ENTRY_BYTES) throw damaged();
     const start = offset + BLOCK;
-    if (start + size > archive.length) throw new UserError("other", tarReaderTexts.incomplete);
+    if (start + size > archive.length) throw incomplete();
     const data = archive.subarray(start, start + size);
     offset = start + Math.ceil(size / BLOCK) * BLOCK;
     if (type === "x" || type === "L") {

@@ -14,7 +14,7 @@ import { Attachments } from "../../../src/practice/files/attachments";
 import { coreFileStore, type FileStore } from "../../../src/practice/files/file-store";
 import { parseItem, type ParsedItem } from "../../../src/practice/jex/item-format";
 import { foundInJex } from "../../../src/practice/jex/jex-import";
-import { buildLeaveJex, logJexExport, writeJex, type JexProgress } from "../../../src/practice/jex/leave-jex";
+import { buildLeaveJex, leaveJexTexts, logJexExport, writeJex, type JexProgress } from "../../../src/practice/jex/leave-jex";
 import { readTar } from "../../../src/practice/jex/tar-reader";
 import { noteText, plainText } from "../../../src/practice/notes/note-document";
 import { Practice } from "../../../src/practice/practice";
@@ -188,6 +188,16 @@ describe.skipIf(hostMissing)("JEX export of the practice", () => {
     const archive = await writeJex({ folders: [], clients: [client], skipped: [] }, { words: vocabularyOf(mode, false), now: clock.now(), read: () => Promise.reject(new Error()) });
     const titles = readTar(archive.bytes).map((entry) => parseItem(new TextDecoder().decode(entry.data))!.title);
     expect(titles).toEqual(["Jana Nová", title]);
+  });
+});
+
+describe("the result of a JEX export in the practice's words", () => {
+  it.each([
+    ["private", { clients: 1, notes: 2, attachments: 5 }, "V archíve: 1 klient, 2 zápisy, 5 príloh."],
+    ["school", { clients: 3, notes: 1, attachments: 1 }, "V archíve: 3 žiaci, 1 záznam, 1 príloha."],
+    ["cpp", { clients: 5, notes: 0, attachments: 0 }, "V archíve: 5 detí, 0 záznamov, 0 príloh."],
+  ] as const)("%s", (mode, counts, text) => {
+    expect(leaveJexTexts.result(counts, vocabularyOf(mode, false))).toBe(text);
   });
 });
 
