@@ -55,7 +55,7 @@ export interface AttachmentEntry {
 
 const ownerOf = (clientId: string | null): Owner => (clientId === null ? PRACTICE_OWNER : { table: "clients", id: clientId });
 
-function requireStore(practice: Practice): FileStore {
+export function requireStore(practice: Practice): FileStore {
   if (practice.files === null) throw new ProgramError("other", attachmentDataTexts.noStore);
   return practice.files;
 }
@@ -88,7 +88,8 @@ async function exportData({ practice, fileChunks }: ExportContext): Promise<Reco
   return { care: skipped.length > 0 ? { attachments, skipped } : { attachments } };
 }
 
-async function openMeta(practice: Practice, row: FileRow): Promise<{ name: string; mime: string } | "locked" | null> {
+/** The file's opened name and type; "locked" under an old key generation, null when unreadable. */
+export async function openMeta(practice: Practice, row: Pick<FileRow, "id" | "client_id" | "meta_sealed">): Promise<{ name: string; mime: string } | "locked" | null> {
   try {
     const text = await practice.sealed.open(practice.db, ownerOf(row.client_id), "attachment", `${row.id}-m`, row.meta_sealed);
     const parsed = JSON.parse(text) as { name?: unknown; mime?: unknown };
