@@ -1,5 +1,6 @@
-// The core's commands that read picked files for the record import: the
-// bytes of a file, a PDF's pages, and OCR of pictures and scanned pages.
+// The core's commands that pick and read files for the record import: the
+// open dialogs, the bytes of a file, a PDF's pages, and OCR of pictures and
+// scanned pages.
 import { ProgramError } from "../../core/errors";
 import type { CommandCall } from "../core-ports";
 import type { DocumentReader, PdfPage, PickedDocument } from "./document-reading";
@@ -12,8 +13,24 @@ function textOf(answer: unknown): string {
   return text;
 }
 
-export function coreDocumentReader(call: CommandCall): DocumentReader {
+/** Where documents come from: the open dialogs, and reading what they picked. */
+export interface DocumentSource extends DocumentReader {
+  /** The open dialog for documents, several at once; nothing when cancelled. */
+  pickFiles(): Promise<PickedDocument[]>;
+  /** The folder dialog: every file inside the chosen folder, with the folders it sits in; nothing when cancelled. */
+  pickFolder(): Promise<PickedDocument[]>;
+}
+
+export const DOCUMENT_EXTENSIONS = ["docx", "docm", "odt", "rtf", "txt", "text", "md", "pdf", "jpg", "jpeg", "png", "bmp", "webp", "gif", "tif", "tiff"];
+
+export function coreDocumentSource(call: CommandCall): DocumentSource {
   return {
+    async pickFiles() {
+      return (await call("files_pick_import", { exts: DOCUMENT_EXTENSIONS, label: "Dokumenty, PDF a obrázky" })) as PickedDocument[];
+    },
+    async pickFolder() {
+      return (await call("files_pick_import_folder", { label: "Priečinok s dokumentmi" })) as PickedDocument[];
+    },
     async read(path) {
       const answer = await call("files_read_import", { path });
       if (answer instanceof Uint8Array) return answer;
@@ -39,14 +56,3 @@ export function coreDocumentReader(call: CommandCall): DocumentReader {
   };
 }
 
-export const DOCUMENT_EXTENSIONS = ["docx", "docm", "odt", "rtf", "txt", "text", "md", "pdf", "jpg", "jpeg", "png", "bmp", "webp", "gif", "tif", "tiff"];
-
-/** The open dialog for documents, several at once; nothing when cancelled. */
-export async function pickDocuments(call: CommandCall): Promise<PickedDocument[]> {
-  return (await call("files_pick_import", { exts: DOCUMENT_EXTENSIONS, label: "Dokumenty, PDF a obrázky" })) as PickedDocument[];
-}
-
-/** The folder dialog: every file inside the chosen folder, with the folders it sits in; nothing when cancelled. */
-export async function pickDocumentFolder(call: CommandCall): Promise<PickedDocument[]> {
-  return (await call("files_pick_import_folder", { label: "Priečinok s dokumentmi" })) as PickedDocument[];
-}
