@@ -7,7 +7,11 @@ import { DocumentError } from "./zip-entry";
 
 export const rtfTexts = {
   notRtf: "Súbor nie je platný dokument RTF.",
+  tooDeep: "Dokument RTF je poškodený – jeho skupiny sú vnorené priveľmi hlboko.",
 };
+
+// Word itself reads no deeper; a file of nothing but "{" must not fill the memory.
+const MAX_DEPTH = 2000;
 
 const DEFAULT_CODE_PAGE = "windows-1250";
 
@@ -114,6 +118,7 @@ class RtfReader {
       if (c === 0x7b) {
         this.at += 1;
         this.flushBytes();
+        if (this.stack.length >= MAX_DEPTH) throw new DocumentError(rtfTexts.tooDeep);
         this.stack.push(this.state);
         this.state = { ...this.state };
         this.groupStart = true;

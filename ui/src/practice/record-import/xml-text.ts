@@ -2,6 +2,7 @@
 // an XML parser: only the five named entities and character references are
 // expanded, a DOCTYPE is passed over unread, and a damaged document still
 // gives what text it has.
+import { DocumentError } from "./zip-entry";
 
 /** How one document format marks its text, by element names without their prefixes. */
 export interface TextMarkup {
@@ -42,8 +43,17 @@ export const OPEN_DOCUMENT_MARKUP: TextMarkup = {
   repeat: "c",
 };
 
+export const xmlTexts = {
+  tooDeep: "Dokument je poškodený – jeho časti sú vnorené priveľmi hlboko.",
+};
+
+// Real documents nest a few dozen elements deep, tables in tables included.
+const MAX_DEPTH = 2000;
+
 const NAMED: Readonly<Record<string, string>> = { lt: "<", gt: ">", amp: "&", quot: '"', apos: "'" };
-const MAX_REPEAT = 1000;
+// A run of spaces is short in a real document; a forged one must not multiply its size.
+const MAX_REPEAT = 100;
+const MAX_REPEATED_TOTAL = 1_000_000;
 
 function characterOf(reference: string): string {
   const body = reference.slice(1, -1);
@@ -70,8 +80,16 @@ function attribute(tag: string, name: string): string | null {
 export function xmlText(xml: string, markup: TextMarkup): string {
   const out: string[] = [];
   const open: string[] = [];
+  // How many of each element are open: a closing tag of none open is passed over at once.
+  const openCount = new Map<string, number>();
   let skipping = 0;
   let textDepth = 0;
+  let repeated = 0;
+  const push = (name: string) => {
+    if (open.length >= MAX_DEPTH) throw new DocumentError(xmlTexts.tooDeep);
+    open.push(name);
+    openCount.set(name, (openCount.get(name) ?? 0) + 1);
+  };
   let at = 0;
   while (at < xml.length) {
     const lt = xml.indexOf("<", at);
@@ -100,9 +118,9 @@ export function xmlText(xml: string, markup: TextMarkup): string {
     at = gt + 1;
     if (tag.startsWith("/")) {
       const name = localName(tag.slice(1).trim());
-      const index = open.lastIndexOf(name);
-      if (index < 0) continue;
-      for (const closed of open.splice(index)) {
+      if ((openCount.get(name) ?? 0) === 0) continue;
+      for (const closed of open.splice(open.lastIndexOf(name))) {
+        openCount.set(closed, openCount.get(closed)! - 1);
         if (markup.skipped.has(closed)) skipping -= 1;
         if (markup.text.has(closed)) textDepth -= 1;
         if (markup.lines.has(closed) && skipping === 0) out.push("\n");
@@ -114,15 +132,19 @@ export function xmlText(xml: string, markup: TextMarkup): string {
     if (name === "") continue;
     const character = markup.characters.get(name);
     if (character !== undefined) {
-      if (skipping === 0) out.push(character.repeat(repeatCount(tag, markup)));
-      if (!selfClosing) open.push(name);
+      if (skipping === 0) {
+        const count = repeated < MAX_REPEATED_TOTAL ? repeatCount(tag, markup) : 1;
+        repeated += count;
+        out.push(character.repeat(count));
+      }
+      if (!selfClosing) push(name);
       continue;
     }
     if (selfClosing) {
       if (markup.lines.has(name) && skipping === 0) out.push("\n");
       continue;
     }
-    open.push(name);
+    push(name);
     if (markup.skipped.has(name)) skipping += 1;
     if (markup.text.has(name)) textDepth += 1;
   }

@@ -7,8 +7,8 @@ import { Unzip, UnzipInflate, type UnzipFile } from "fflate";
 export const ZIP_ENTRY_LIMIT = 50 * 1024 * 1024;
 export const ZIP_ENTRY_COUNT_LIMIT = 10_000;
 // Deflate gives at most about 1032 bytes for one, so a slice this size never
-// inflates past some 17 MB before the counter sees it.
-const SLICE = 16 * 1024;
+// inflates past some 4 MB before the counter sees it.
+const SLICE = 4 * 1024;
 
 export const zipTexts = {
   tooLarge: "Dokument sa po rozbalení zväčší na viac ako 50 MB – nenačítal sa (môže byť poškodený alebo podvrhnutý).",

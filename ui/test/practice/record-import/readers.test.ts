@@ -5,6 +5,7 @@ import { describe, expect, it } from "vitest";
 import { documentFileTexts, documentKind, documentText, isIgnored } from "../../../src/practice/record-import/document-files";
 import { plainText } from "../../../src/practice/record-import/plain-text";
 import { rtfText, rtfTexts } from "../../../src/practice/record-import/rtf-text";
+import { OPEN_DOCUMENT_MARKUP, WORD_MARKUP, xmlText, xmlTexts } from "../../../src/practice/record-import/xml-text";
 import { readZipEntry, zipTexts } from "../../../src/practice/record-import/zip-entry";
 import { DOCX_XML, docx, odt, rawZip, rtf, zerosDeflate } from "./fixtures";
 
@@ -42,6 +43,17 @@ describe("document text", () => {
 
   it("refuses a file that is not RTF", () => {
     expect(() => rtfText(rtf("hello"))).toThrow(rtfTexts.notRtf);
+  });
+
+  it("refuses groups and elements nested without end, and passes over closing tags of nothing", () => {
+    expect(() => rtfText(rtf(`{\\rtf1${"{".repeat(2001)}`))).toThrow(rtfTexts.tooDeep);
+    expect(rtfText(rtf(`{\\rtf1${"{".repeat(1999)}a`))).toBe("a");
+    expect(() => xmlText("<w:p>".repeat(2001), WORD_MARKUP)).toThrow(xmlTexts.tooDeep);
+    expect(xmlText(`<w:p><w:t>a${"</w:x>".repeat(1000)}b</w:t></w:p>`, WORD_MARKUP)).toBe("ab\n");
+  });
+
+  it("repeats an OpenDocument space at most 100 times", () => {
+    expect(xmlText('<text:p>a<text:s text:c="100000"/>b</text:p>', OPEN_DOCUMENT_MARKUP)).toBe(`a${" ".repeat(100)}b\n`);
   });
 
   it.each([
