@@ -20,6 +20,16 @@ const WORD_XML = `<?xml version="1.0" encoding="UTF-8"?>
 <w:tbl><w:tr><w:tc><w:p><w:r><w:t>Téma</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>Úzkosť pred skúškami, ťažkosti so spánkom.</w:t></w:r></w:p></w:tc></w:tr></w:tbl>
 </w:body></w:document>`;
 
+const RTF = String.raw`{\rtf1\ansi\ansicpg1250{\fonttbl{\f0\fcharset238 Arial;}}\f0 Sedenie 2. 4. 2024\par Klientka hovor\'ed o str\'e1chu zo sk\'fa\'9aok.\par Sedenie 9. 4. 2024\par Pokra\u269?ovanie.}`;
+
+/** Two files picked one by one, named after another client. */
+async function pickedFiles(home: string): Promise<string[]> {
+  const files = [path.join(home, "Malá Eva.rtf"), path.join(home, "Malá Eva - plán terapie.docx")];
+  await writeFile(files[0]!, RTF, "latin1");
+  await writeFile(files[1]!, zipSync({ "word/document.xml": strToU8(WORD_XML) }));
+  return files;
+}
+
 /** A folder named after the client, with a Word note and a photographed page of Slovak text. */
 async function clientFolder(home: string): Promise<string> {
   const folder = path.join(home, "Klienti", "Nováková Jana");
@@ -39,10 +49,34 @@ describe("importing records from a folder of documents", () => {
 
   beforeAll(async () => {
     const environment = await freshEnvironment(inject("display"));
-    const folder = await clientFolder(environment.variables["HOME"]!);
-    program = await startProgram(inject("display"), { environment, args: [`--test-folder-dialog=${folder}`] });
+    const home = environment.variables["HOME"]!;
+    const folder = await clientFolder(home);
+    const files = await pickedFiles(home);
+    program = await startProgram(inject("display"), {
+      environment,
+      args: [`--test-folder-dialog=${folder}`, ...files.map((file) => `--test-open-dialog=${file}`)],
+    });
     browser = program.browser;
     await setUpPractice(browser, PASSWORD);
+  });
+
+  it("reads picked files, cut into dated records, and imports them to the client they name", async () => {
+    await addClient(browser, "Eva", "Malá", "0905 111 222");
+    await testid(browser, "menu-clients").click();
+    await testid(browser, "open-record-import").click();
+    await testid(browser, "pick-documents").click();
+    await waitForScreen(browser, "record-proposals", 60_000);
+    expect(await browser.$$("[data-testid=proposal-heading]").map((heading) => heading.getText())).toEqual(["Eva Malá"]);
+    const lines = await browser.$$("[data-testid=record-proposals] .line").map((line) => line.getText());
+    expect(lines).toEqual([
+      "2. 4. 2024 · Zápis zo sedenia · Malá Eva.rtf",
+      "9. 4. 2024 · Zápis zo sedenia · Malá Eva.rtf",
+      "12. 3. 2024 · Plán spolupráce · Malá Eva - plán terapie.docx",
+    ]);
+    await screenshot(browser, "record-import-files");
+    await testid(browser, "import-records").click();
+    await expect.poll(() => testid(browser, "records-imported").getText(), { timeout: 30_000 }).toBe("Prenesené záznamy: 3.");
+    await testid(browser, "close-record-import").click();
   });
 
   it("reads the folder, assigns both records to the chosen client and shows two notes", async () => {
@@ -65,7 +99,8 @@ describe("importing records from a folder of documents", () => {
     await testid(browser, "import-records").click();
     await expect.poll(() => testid(browser, "records-imported").getText(), { timeout: 30_000 }).toBe("Prenesené záznamy: 2.");
 
-    await testid(browser, "client-row").click();
+    await testid(browser, "client-search").setValue("Nováková");
+    await testid(browser, "all-clients").$("[data-testid=client-row]").click();
     await testid(browser, "tab-notes").click();
     await expect.poll(() => browser.$$("[data-testid=note-row]").length, { timeout: 15_000 }).toBe(2);
     await screenshot(browser, "record-import-notes");

@@ -148,7 +148,8 @@ class DocumentsRead {
       this.problems.push(`${file.name}: ${documentFileTexts.noText}`);
       return;
     }
-    const modified = localDate(new Date(file.modified));
+    // A file whose time the system does not tell came in today.
+    const modified = Number.isFinite(file.modified) ? localDate(new Date(file.modified)) : this.options.today;
     this.records.push(...documentRecords(text, { name: file.name, folders: file.folders ?? [], modified }, this.options.today));
   }
 
