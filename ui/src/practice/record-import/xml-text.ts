@@ -28,7 +28,7 @@ export const WORD_MARKUP: TextMarkup = {
     ["noBreakHyphen", "-"],
   ]),
   // Paragraph properties hold tab stops, and a drawing's fallback repeats its text.
-  skipped: new Set(["del", "instrText", "delText", "pPr", "Fallback"]),
+  skipped: new Set(["del", "moveFrom", "instrText", "delText", "pPr", "Fallback"]),
 };
 
 export const OPEN_DOCUMENT_MARKUP: TextMarkup = {

@@ -9,7 +9,7 @@ export const DOCX_XML = `<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <w:p><w:pPr><w:tabs><w:tab w:val="left" w:pos="720"/></w:tabs></w:pPr><w:r><w:t>Meno: Ján Ďurčanský</w:t></w:r></w:p>
 <w:p><w:r><w:t xml:space="preserve">Sedenie </w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>12. 3. 2024</w:t></w:r></w:p>
 <w:tbl><w:tr><w:tc><w:p><w:r><w:t>Nálada</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>Klient uvádza zlepšenie spánku &amp; chuti</w:t></w:r><w:r><w:tab/><w:t>&#382;&#x161;&boom;</w:t></w:r></w:p></w:tc></w:tr></w:tbl>
-<w:p><w:del><w:r><w:delText>zmazané</w:delText></w:r></w:del><w:r><w:instrText>PAGE</w:instrText><w:t>Koniec</w:t></w:r></w:p>
+<w:p><w:del><w:r><w:delText>zmazané</w:delText></w:r></w:del><w:moveFrom><w:r><w:t>presunuté</w:t></w:r></w:moveFrom><w:r><w:instrText>PAGE</w:instrText><w:t>Koniec</w:t></w:r></w:p>
 </w:body></w:document>`;
 
 export const ODT_XML = `<?xml version="1.0" encoding="UTF-8"?>
