@@ -43,7 +43,7 @@ describe.skipIf(hostMissing)("importing found records", () => {
     const proposals = proposeClients(found, await practice.clients.list("all"));
     expect(proposals.map(({ clientIds, newClient, source, records }) => ({ clientIds, newClient, source, count: records.length }))).toEqual([
       { clientIds: [jana.id], newClient: null, source: "a.docx", count: 2 },
-      { clientIds: [jana.id, eva.id], newClient: null, source: "b.txt", count: 1 },
+      { clientIds: [eva.id, jana.id], newClient: null, source: "b.txt", count: 1 },
       { clientIds: [], newClient: { first_name: "Peter", last_name: "Mrkva" }, source: "Peter Mrkva.txt", count: 1 },
       { clientIds: [], newClient: null, source: "sken.txt", count: 1 },
     ]);
