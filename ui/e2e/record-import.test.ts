@@ -12,7 +12,7 @@ import { freshEnvironment } from "./harness/environment";
 import { addClient, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
 
 const PASSWORD = "jarné ráno 2026";
-const FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+const FONT = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 const WORD_XML = `<?xml version="1.0" encoding="UTF-8"?>
 <w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>
@@ -73,6 +73,8 @@ describe("importing records from a folder of documents", () => {
       "9. 4. 2024 · Zápis zo sedenia · Malá Eva.rtf",
       "12. 3. 2024 · Plán spolupráce · Malá Eva - plán terapie.docx",
     ]);
+    const excerpts = await browser.$$("[data-testid=record-proposals] .excerpt").map((line) => line.getText());
+    expect(excerpts[0]).toBe("Sedenie 2. 4. 2024 Klientka hovorí o strachu zo skúšok.");
     await screenshot(browser, "record-import-files");
     await testid(browser, "import-records").click();
     await expect.poll(() => testid(browser, "records-imported").getText(), { timeout: 30_000 }).toBe("Prenesené záznamy: 3.");
@@ -92,7 +94,7 @@ describe("importing records from a folder of documents", () => {
     await testid(browser, "proposal-client").selectByVisibleText("Jana Nováková");
     expect(await browser.$$("[data-testid=proposal-record]")).toHaveLength(2);
     const lines = await browser.$$("[data-testid=record-proposals] .excerpt").map((line) => line.getText());
-    expect(lines[0]).toBe("Sedenie 12. 3. 2024");
+    expect(lines[0]).toBe("Sedenie 12. 3. 2024 Téma Úzkosť pred skúškami, ťažkosti so spánkom.");
     expect(lines[1]).toContain("Klientka uvádza zlepšenie spánku");
     await screenshot(browser, "record-import-proposals");
 

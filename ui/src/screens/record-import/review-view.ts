@@ -4,11 +4,10 @@ import type { Vocabulary } from "../../practice/vocabulary";
 /** The choice of a new client among the clients here. */
 export const NEW_CLIENT = "new";
 
-/** The record's first line of its own text, after the line that says where it came from. */
+/** The opening of the record's own text on one line, after the line that says where it came from. */
 export function recordExcerpt(text: string): string {
-  const own = text.replace(/^\[Prenesené zo súboru[^\n]*\]\n\n/, "");
-  const line = own.split("\n").find((candidate) => candidate.trim() !== "") ?? "";
-  return line.length > 140 ? `${line.slice(0, 139)}…` : line;
+  const own = text.replace(/^\[Prenesené zo súboru[^\n]*\]\n\n/, "").replace(/\s+/g, " ").trim();
+  return own.length > 160 ? `${own.slice(0, 159)}…` : own;
 }
 
 export function importedText(records: number, newClients: number, words: Vocabulary): string {
