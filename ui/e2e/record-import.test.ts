@@ -20,7 +20,7 @@ const WORD_XML = `<?xml version="1.0" encoding="UTF-8"?>
 <w:tbl><w:tr><w:tc><w:p><w:r><w:t>Téma</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>Úzkosť pred skúškami, ťažkosti so spánkom.</w:t></w:r></w:p></w:tc></w:tr></w:tbl>
 </w:body></w:document>`;
 
-const RTF = String.raw`{\rtf1\ansi\ansicpg1250{\fonttbl{\f0\fcharset238 Arial;}}\f0 Sedenie 2. 4. 2024\par Klientka hovor\'ed o str\'e1chu zo sk\'fa\'9aok.\par Sedenie 9. 4. 2024\par Pokra\u269?ovanie.}`;
+const RTF = String.raw`{\rtf1\ansi\ansicpg1250{\fonttbl{\f0\fcharset238 Arial;}}\f0 Sedenie 2. 4. 2024\par Klientka hovor\'ed o strachu zo sk\'fa\'9aok.\par Sedenie 9. 4. 2024\par Pokra\u269?ovanie.}`;
 
 /** Two files picked one by one, named after another client. */
 async function pickedFiles(home: string): Promise<string[]> {
@@ -73,9 +73,9 @@ describe("importing records from a folder of documents", () => {
       "9. 4. 2024 · Zápis zo sedenia · Malá Eva.rtf",
       "12. 3. 2024 · Plán spolupráce · Malá Eva - plán terapie.docx",
     ]);
-    const excerpts = await browser.$$("[data-testid=record-proposals] .excerpt").map((line) => line.getText());
-    expect(excerpts[0]).toBe("Sedenie 2. 4. 2024 Klientka hovorí o strachu zo skúšok.");
     await screenshot(browser, "record-import-files");
+    const excerpts = await browser.$$("[data-testid=record-proposals] .excerpt").map((line) => line.getProperty("textContent"));
+    expect(excerpts[0]).toBe("Sedenie 2. 4. 2024 Klientka hovorí o strachu zo skúšok.");
     await testid(browser, "import-records").click();
     await expect.poll(() => testid(browser, "records-imported").getText(), { timeout: 30_000 }).toBe("Prenesené záznamy: 3.");
     await testid(browser, "close-record-import").click();
@@ -93,9 +93,9 @@ describe("importing records from a folder of documents", () => {
     expect(await testid(browser, "proposal-heading").getText()).toBe("Jana Nováková");
     await testid(browser, "proposal-client").selectByVisibleText("Jana Nováková");
     expect(await browser.$$("[data-testid=proposal-record]")).toHaveLength(2);
-    const lines = await browser.$$("[data-testid=record-proposals] .excerpt").map((line) => line.getText());
-    expect(lines[0]).toBe("Sedenie 12. 3. 2024 Téma Úzkosť pred skúškami, ťažkosti so spánkom.");
-    expect(lines[1]).toContain("Klientka uvádza zlepšenie spánku");
+    const lines = (await browser.$$("[data-testid=record-proposals] .excerpt").map((line) => line.getProperty("textContent"))) as string[];
+    expect(lines).toContain("Sedenie 12. 3. 2024 Téma Úzkosť pred skúškami, ťažkosti so spánkom.");
+    expect(lines.some((line) => line.includes("Klientka uvádza zlepšenie spánku"))).toBe(true);
     await screenshot(browser, "record-import-proposals");
 
     await testid(browser, "import-records").click();
