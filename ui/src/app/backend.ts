@@ -7,6 +7,7 @@ import { coreDatabase, coreNotesSearch, coreVault, type CommandCall } from "../p
 import { coreFileStore, type FileStore } from "../practice/files/file-store";
 import type { Database, Vault, VaultStatus } from "../practice/ports";
 import type { NotesSearchPort } from "../practice/search/notes-search";
+import { coreDocumentSource, type DocumentSource } from "../practice/record-import/core-document-source";
 
 export interface CatalogItem {
   readonly id: string;
@@ -45,12 +46,14 @@ export class Backend {
   readonly vault: Vault;
   readonly notesSearch: NotesSearchPort;
   readonly files: FileStore;
+  readonly documents: DocumentSource;
 
   constructor(private readonly call: CommandCall) {
     this.database = coreDatabase(call);
     this.vault = coreVault(call);
     this.notesSearch = coreNotesSearch(call);
     this.files = coreFileStore(call);
+    this.documents = coreDocumentSource(call);
   }
 
   async instancePrimary(): Promise<boolean> {

@@ -44,7 +44,7 @@ const titleText = (words: readonly string[], between: string) =>
  * academic titles before it ("Mgr.", "doc. MUDr.") and after it ("PhD.")
  * are kept apart.
  */
-function nameOf(words: readonly string[]): FoundName | null {
+export function nameOf(words: readonly string[]): FoundName | null {
   let start = 0;
   while (start < words.length && isTitle(words[start]!)) start += 1;
   let end = words.length;
