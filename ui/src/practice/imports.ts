@@ -49,6 +49,14 @@ export interface ImportedRecord {
   readonly appointment?: string;
 }
 
+/** What an import of records wrote. */
+export interface ImportedNotes {
+  /** The id of each new client, by the key the import named it with. */
+  readonly clients: ReadonlyMap<string, string>;
+  /** The new note of each record, in the batch's order. */
+  readonly notes: readonly string[];
+}
+
 export interface RecordsImport {
   readonly clients: readonly ImportedClient[];
   readonly appointments: readonly ImportedAppointment[];
@@ -96,29 +104,36 @@ export class Imports {
 
   /** Records become finished notes, tied to the imported session with the same key; resolves with their count. */
   async importRecords(batch: RecordsImport): Promise<number> {
+    return (await this.importRecordNotes(batch)).notes.length;
+  }
+
+  /** As `importRecords`; resolves with the id of every new client by its key, and the new note of each record in order. */
+  async importRecordNotes(batch: RecordsImport): Promise<ImportedNotes> {
     this.scope.requireEditable();
     batch.appointments.forEach(checkAppointment);
     for (const record of batch.records) {
       if (!isDate(record.date)) throw new FieldError("records", importTexts.recordDate);
       if (!NOTE_KINDS.includes(record.kind)) throw new FieldError("records", importTexts.recordDate);
     }
-    await transaction(this.scope.db, async (tx) => {
-      const ids = await this.createClients(tx, batch.clients);
-      const sessions = await this.insertAppointments(tx, ids, batch.appointments);
+    return transaction(this.scope.db, async (tx) => {
+      const clients = await this.createClients(tx, batch.clients);
+      const sessions = await this.insertAppointments(tx, clients, batch.appointments);
+      const notes: string[] = [];
       for (const record of batch.records) {
-        await this.notes.insertImported(tx, {
-          client_id: await this.clientId(tx, ids, record.client),
+        const note = await this.notes.insertImported(tx, {
+          client_id: await this.clientId(tx, clients, record.client),
           appointment_id: record.appointment === undefined ? null : (sessions.get(record.appointment) ?? null),
           kind: record.kind,
           date: record.date,
           text: record.text,
         });
+        notes.push(note);
       }
       const appointments = batch.appointments.length > 0 ? `, ${batch.appointments.length} termínov` : "";
       const detail = `${batch.records.length} záznamov${appointments}${newCount(batch.clients.length)}`;
       await this.scope.log("import.notes", null, detail, tx);
+      return { clients, notes };
     });
-    return batch.records.length;
   }
 
   private async createClients(tx: Connection, clients: readonly ImportedClient[]): Promise<Map<string, string>> {

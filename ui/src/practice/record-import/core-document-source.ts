@@ -3,6 +3,7 @@
 // scanned pages.
 import { ProgramError } from "../../core/errors";
 import type { CommandCall } from "../core-ports";
+import { DOCUMENT_EXTENSIONS } from "./document-files";
 import type { DocumentReader, PdfPage, PickedDocument } from "./document-reading";
 
 const unexpectedAnswer = "Jadro programu odpovedalo v neznámom tvare.";
@@ -21,12 +22,11 @@ export interface DocumentSource extends DocumentReader {
   pickFolder(): Promise<PickedDocument[]>;
 }
 
-export const DOCUMENT_EXTENSIONS = ["docx", "docm", "odt", "rtf", "txt", "text", "md", "pdf", "jpg", "jpeg", "png", "bmp", "webp", "gif", "tif", "tiff"];
 
 export function coreDocumentSource(call: CommandCall): DocumentSource {
   return {
     async pickFiles() {
-      return (await call("files_pick_import", { exts: DOCUMENT_EXTENSIONS, label: "Dokumenty, PDF a obrázky" })) as PickedDocument[];
+      return (await call("files_pick_import", { exts: DOCUMENT_EXTENSIONS, label: "Dokumenty, PDF, obrázky a archívy JEX" })) as PickedDocument[];
     },
     async pickFolder() {
       return (await call("files_pick_import_folder", { label: "Priečinok s dokumentmi" })) as PickedDocument[];

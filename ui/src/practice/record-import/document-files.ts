@@ -6,7 +6,7 @@ import { rtfText } from "./rtf-text";
 import { OPEN_DOCUMENT_MARKUP, WORD_MARKUP, xmlText } from "./xml-text";
 import { readZipEntry } from "./zip-entry";
 
-export type DocumentKind = "word" | "opendocument" | "rtf" | "text" | "pdf" | "image";
+export type DocumentKind = "word" | "opendocument" | "rtf" | "text" | "pdf" | "image" | "jex";
 
 const KINDS: ReadonlyMap<string, DocumentKind> = new Map([
   ["docx", "word"],
@@ -17,8 +17,12 @@ const KINDS: ReadonlyMap<string, DocumentKind> = new Map([
   ["text", "text"],
   ["md", "text"],
   ["pdf", "pdf"],
+  ["jex", "jex"],
   ...["jpg", "jpeg", "png", "bmp", "webp", "gif", "tif", "tiff"].map((ext) => [ext, "image"] as const),
 ]);
+
+/** The extensions the picker offers: every kind read here. */
+export const DOCUMENT_EXTENSIONS: readonly string[] = [...KINDS.keys()];
 
 const SYSTEM_FILES = new Set(["thumbs.db", "desktop.ini"]);
 
@@ -44,7 +48,7 @@ export function documentKind(name: string): DocumentKind | null {
 }
 
 /** The text of a document read here from its bytes; a DocumentError when it cannot be read. */
-export function documentText(kind: Exclude<DocumentKind, "pdf" | "image">, bytes: Uint8Array): string {
+export function documentText(kind: Exclude<DocumentKind, "pdf" | "image" | "jex">, bytes: Uint8Array): string {
   switch (kind) {
     case "word":
       return xmlText(new TextDecoder().decode(readZipEntry(bytes, "word/document.xml")), WORD_MARKUP);

@@ -4,6 +4,7 @@
 // the first file needs it, and always closed at the end, also when reading
 // fails or is cancelled. A file that cannot be read is reported and the rest
 // go on.
+import { foundInJexFile } from "../jex/jex-import";
 import { localDate } from "../local-time";
 import { DocumentError } from "./zip-entry";
 import { documentFileTexts, documentKind, documentText, isIgnored, type DocumentKind } from "./document-files";
@@ -135,6 +136,7 @@ class DocumentsRead {
 
   private async readOne(file: PickedDocument): Promise<void> {
     const kind = documentKind(file.name)!;
+    if (kind === "jex") return this.readArchive(file);
     let text: string;
     try {
       text = await this.textOf(file, kind);
@@ -153,7 +155,18 @@ class DocumentsRead {
     this.records.push(...documentRecords(text, { name: file.name, folders: file.folders ?? [], modified }, this.options.today));
   }
 
-  private async textOf(file: PickedDocument, kind: DocumentKind): Promise<string> {
+  // A notes program's archive holds whole records, dated and named by its notebooks.
+  private async readArchive(file: PickedDocument): Promise<void> {
+    try {
+      const found = await foundInJexFile(file, (path) => this.reader.read(path));
+      this.records.push(...found.records);
+      this.problems.push(...found.problems.map((problem) => `${file.name}: ${problem}`));
+    } catch (error) {
+      this.problems.push(`${file.name}: ${messageOf(error)}`);
+    }
+  }
+
+  private async textOf(file: PickedDocument, kind: Exclude<DocumentKind, "jex">): Promise<string> {
     switch (kind) {
       case "pdf":
         return await this.pdfText(file);

@@ -14,6 +14,7 @@ import { Attachments } from "../../../src/practice/files/attachments";
 import { coreFileStore, type FileStore } from "../../../src/practice/files/file-store";
 import { parseItem, type ParsedItem } from "../../../src/practice/jex/item-format";
 import { foundInJex } from "../../../src/practice/jex/jex-import";
+import { importSettled, settledImport } from "../../../src/practice/record-import/import-proposals";
 import { buildLeaveJex, leaveJexTexts, logJexExport, writeJex, type JexProgress } from "../../../src/practice/jex/leave-jex";
 import { readTar } from "../../../src/practice/jex/tar-reader";
 import { noteText, plainText } from "../../../src/practice/notes/note-document";
@@ -141,26 +142,21 @@ describe.skipIf(hostMissing)("JEX export of the practice", () => {
       const found = foundInJex(archive.bytes);
       expect(found.problems).toEqual([]);
       const names = new Map([jana, eva, peter].map((client) => [displayName(client), client]));
-      const clients = [...names].map(([key, client]) => ({ key, first_name: client.first_name, last_name: client.last_name }));
-      const records = found.records.filter((record) => record.text !== "");
-      await target.practice.imports.importRecords({
-        clients,
-        appointments: [],
-        records: records.map((record) => ({ client: record.nameSources[0]!, kind: record.kind, date: record.date, text: record.text })),
+      // As the wizard settles them: each notebook's records go to a new client of that name, files along.
+      const settled = [...names].map(([key, client]) => {
+        const records = found.records.filter((record) => record.nameSources[0] === key);
+        const proposal = { key, clientIds: [], newClient: null, source: key, records };
+        return { proposal, target: { first_name: client.first_name, last_name: client.last_name }, chosen: records };
       });
+      const outcome = await importSettled(target.practice.imports, target.attachments, settledImport(settled));
+      // Eva's only note is locked by an old key: nothing of hers travels, so no client is made for her.
+      expect(outcome).toEqual({ notes: 3, newClients: 2, files: 2, failedFiles: [] });
       // The imported clients carry no titles: they are found again by their last names.
       const byLastName = new Map((await target.practice.clients.list("all")).map((client) => [client.last_name, client.id]));
       const imported = (key: string) => byLastName.get(names.get(key)!.last_name)!;
-      for (const record of found.records) {
-        const clientId = imported(record.nameSources[0]!);
-        const [note] = await target.practice.db.all<{ id: string }>("SELECT id FROM notes WHERE client_id = ? AND date = ? AND kind = ?", [clientId, record.date, record.kind]);
-        for (const attachment of record.attachments) {
-          const noteId = record.text === "" ? null : note!.id;
-          await target.attachments.addBytes(clientId, { name: attachment.name, mime: attachment.mime, base64: bytesToBase64(attachment.bytes), noteId });
-        }
-      }
 
-      for (const [key, client] of names) {
+      expect(imported(displayName(eva))).toBeUndefined();
+      for (const [key, client] of [...names].filter(([, client]) => client !== eva)) {
         expect(await notesOf(target, imported(key))).toEqual(await notesOf(source, client.id));
         expect(await filesOf(target, imported(key))).toEqual((await filesOf(source, client.id)).filter((file) => file.mime !== "audio/webm"));
       }

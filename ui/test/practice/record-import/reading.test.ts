@@ -2,7 +2,10 @@
 // core with OCR opened once and always closed, failures reported per file.
 import { describe, expect, it } from "vitest";
 import { ReadingCancelled, readDocuments, type PickedDocument, type ReadingProgress } from "../../../src/practice/record-import/document-reading";
+import { writeJex } from "../../../src/practice/jex/leave-jex";
+import { tarReaderTexts } from "../../../src/practice/jex/tar-reader";
 import { zipTexts } from "../../../src/practice/record-import/zip-entry";
+import { vocabularyOf } from "../../../src/practice/vocabulary";
 import { docx, odt, rawZip, rtf, zerosDeflate } from "./fixtures";
 import { ScriptedDocumentReader } from "./scripted-reader";
 
@@ -76,4 +79,19 @@ describe("reading picked files", () => {
     );
     expect(reader.calls).toEqual(["ocr open", "ocr /p/a.png", "ocr close"]);
   });
+
+  it("reads a notes program's archive among the documents, its records named by their notebooks, a damaged one reported", async () => {
+    const note = { id: "n1", kind: "plan" as const, date: "2026-03-02", text: "Plán: 10 sedení.", createdAt: "2026-03-02T10:00", updatedAt: "2026-03-02T10:00" };
+    const client = { name: "Jana Nová", folderId: null, createdAt: "2026-01-01T10:00", notes: [note], attachments: [] };
+    const read = () => Promise.reject(new Error("nič"));
+    const archive = await writeJex({ folders: [], clients: [client], skipped: [] }, { words: vocabularyOf("private", false), now: new Date(2026, 11, 13), read });
+    const reader = new ScriptedDocumentReader({ bytes: { "/p/zapisy.jex": archive.bytes, "/p/zly.jex": archive.bytes.slice(0, 700) } });
+
+    const found = await readDocuments(reader, [picked("zapisy.jex"), picked("zly.jex")], { today });
+    expect(found.records).toHaveLength(1);
+    expect(found.records[0]).toMatchObject({ date: "2026-03-02", kind: "plan", text: "Plán: 10 sedení.", nameSources: ["Jana Nová", "Plán spolupráce · 2. 3. 2026"] });
+    expect(found.problems).toEqual([`zly.jex: ${tarReaderTexts.incomplete}`]);
+    expect(found.skipped).toBe(0);
+  });
 });
+
