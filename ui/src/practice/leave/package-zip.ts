@@ -16,11 +16,15 @@ export class PackageZip {
 
   constructor(private readonly modified: Date) {}
 
-  /** Adds one file; text is written as UTF-8. A second file of the same name is a fault of the caller. */
+  /**
+   * Adds one file; text is written as UTF-8. A PDF is deflated inside
+   * already: the quickest level keeps it from costing time for nothing.
+   * A second file of the same name is a fault of the caller.
+   */
   add(name: string, contents: string | Uint8Array): void {
     if (this.names.has(name)) throw new ProgramError("other", `Súbor ${name} je v balíku dvakrát.`);
     this.names.add(name);
-    const file = new ZipDeflate(name, { level: 6 });
+    const file = new ZipDeflate(name, { level: name.endsWith(".pdf") ? 1 : 6 });
     file.mtime = this.modified;
     this.zip.add(file);
     file.push(typeof contents === "string" ? strToU8(contents) : contents, true);
