@@ -6,21 +6,17 @@ import type { DataDocument } from "../data-document/section";
 import { isRow } from "../data-document/rows";
 import { noteDocument, plainText } from "../notes/note-document";
 import type { Row } from "../ports";
+import { PRACTICE_KEY_SETTINGS } from "../settings/data-section";
+import type { SettingKey } from "../settings/defaults";
 
 export const PACKAGE_NOTE = "Balík na odchod – všetky údaje praxe v čitateľnej podobe (nešifrované).";
 
 // Settings that are keys, tokens or links to this computer's services.
-const WITHHELD_SETTINGS: readonly string[] = [
+const WITHHELD_SETTINGS: readonly SettingKey[] = [
+  ...PRACTICE_KEY_SETTINGS,
   "online_token",
   // A bearer token: whoever holds it reads the calendar feed.
   "feed_token",
-  "inbox_pub",
-  "inbox_key_wrapped",
-  "inbox_priv_sealed",
-  "center_key_local",
-  "center_own_key",
-  "center_key_pub",
-  "center_key_sealed",
   "updates_notice",
   "camera_link",
 ];
