@@ -69,23 +69,30 @@ export async function buildLeavePackage(practice: Practice, options: LeavePackag
   const document = await exportAll(practice, { fileChunks: false });
   const sources = new PackageSources(document, practice.retention.policy, today);
   const groups = sources.groups();
-  const requests = sources.requests();
   const counts: PackageCounts = {
     clients: sources.clients.length,
     notes: sources.count("notes"),
     appointments: sources.count("appointments"),
     invoices: sources.count("invoices"),
     groups: groups.length,
-    requests: requests.length,
+    requests: sources.count("school_requests"),
   };
-  const words = practice.words;
-  const common = { wording: wordingOf(practice), practitioner: practice.current, created: options.created, today };
   const zip = new PackageZip(options.created);
-  zip.add(
-    PACKAGE_FILES.readMe,
-    readMe({ practice: practiceLines(practice.current), created: `${slovakDate(today)} ${practice.stamp().slice(11)}`, counts, words, policy: practice.retention.policy }),
-  );
+  const created = `${slovakDate(today)} ${practice.stamp().slice(11)}`;
+  zip.add(PACKAGE_FILES.readMe, readMe({ practice: practiceLines(practice.current), created, counts, words: practice.words, policy: practice.retention.policy }));
+  await addDocumentation(zip, practice, sources, groups, { ...options, today });
+  addTables(zip, practice, sources, groups);
+  zip.add(PACKAGE_FILES.data, packageJson(document));
+  const bytes = zip.finish();
 
+  await practice.log("export.leave", null, leavePackageTexts.exported(counts, practice.words.many.gen));
+  return { name: leavePackageName(today), bytes, counts };
+}
+
+/** Every client's PDF by name, then every group's, telling the screen how far it got after each. */
+async function addDocumentation(zip: PackageZip, practice: Practice, sources: PackageSources, groups: readonly PackageGroup[], options: LeavePackageOptions & { today: string }) {
+  const common = { wording: wordingOf(practice), practitioner: practice.current, created: options.created, today: options.today };
+  const kindLabel = (code: string) => practice.calendar.kindLabel(code);
   const total = sources.clients.length + groups.length;
   let done = 0;
   const advance = async () => {
@@ -94,9 +101,8 @@ export async function buildLeavePackage(practice: Practice, options: LeavePackag
     await letScreenDraw();
   };
   options.onProgress?.({ done, total });
-  const kindLabel = (code: string) => practice.calendar.kindLabel(code);
   for (const client of sources.clients) {
-    const pdf = clientPdf(options.fonts, { ...common, documentation: sources.documentation(client), words, kindLabel });
+    const pdf = clientPdf(options.fonts, { ...common, documentation: sources.documentation(client), words: practice.words, kindLabel });
     zip.add(uniqueName(zip, PACKAGE_FILES.documentation, clientFileName(client)), pdf);
     await advance();
   }
@@ -104,21 +110,22 @@ export async function buildLeavePackage(practice: Practice, options: LeavePackag
     zip.add(uniqueName(zip, PACKAGE_FILES.groups, groupFileName(documentation.group)), groupPdf(options.fonts, { ...common, documentation }));
     await advance();
   }
+}
 
+/** The practice's tables, and the school records' tables when the practice keeps any. */
+function addTables(zip: PackageZip, practice: Practice, sources: PackageSources, groups: readonly PackageGroup[]): void {
+  const words = practice.words;
+  const kindLabel = (code: string) => practice.calendar.kindLabel(code);
   zip.add(PACKAGE_FILES.clients, clientsCsv(sources.clientLines(), words));
   zip.add(PACKAGE_FILES.appointments, appointmentsCsv(sources.allAppointments(), sources.clientNames, words, kindLabel));
   zip.add(PACKAGE_FILES.invoices, invoicesCsv(sources.invoices()));
   zip.add(PACKAGE_FILES.journal, journalCsv(sources.journal(), words));
   const schools = sources.schoolNames();
+  const requests = sources.requests();
+  const plan = sources.workPlan();
   if (groups.length > 0) zip.add(PACKAGE_FILES.groupTable, groupsCsv(groups.map(groupTableRow), schools));
   if (requests.length > 0) zip.add(PACKAGE_FILES.requestBook, requestBookCsv(requests, schools, practice.mode));
-  const plan = sources.workPlan();
   if (plan.length > 0) zip.add(PACKAGE_FILES.workPlan, workPlanCsv(plan, schools));
-  zip.add(PACKAGE_FILES.data, packageJson(document));
-  const bytes = zip.finish();
-
-  await practice.log("export.leave", null, leavePackageTexts.exported(counts, words.many.gen));
-  return { name: leavePackageName(today), bytes, counts };
 }
 
 /** Records that the practice was handed out as a leave package, once the file is saved. */
