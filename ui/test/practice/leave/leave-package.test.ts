@@ -54,8 +54,8 @@ describe.skipIf(hostMissing)("the leave package", () => {
     expect(made.name).toBe("talvoris-balik-na-odchod-2026-12-14.zip");
     const { test, names } = await unzipReport(made.bytes);
     expect(test).toContain("No errors detected");
-    const clients = await practice.db.all<{ id: string }>("SELECT id FROM clients");
-    const [nova, novy] = [clients[0]!.id, clients[1]!.id].map((id) => id.slice(-6));
+    const idEnd = async (last: string) => (await practice.db.all<{ id: string }>("SELECT id FROM clients WHERE last_name = ?", [last]))[0]!.id.slice(-6);
+    const [nova, novy] = [await idEnd("Nová"), await idEnd("Nový")];
     expect(names).toEqual([
       "CITAJ-MA.txt",
       `dokumentacia/Nova-Jana-${nova}.pdf`,
@@ -78,9 +78,11 @@ describe.skipIf(hostMissing)("the leave package", () => {
     expect(jana).toMatch(/Uchovávať do\s+13\. 12\. 2036 \(§ 10 ods\. 1 písm\. h\) zák\. 242\/2025 Z\. z\.\)/);
 
     const readMe = strFromU8(files["CITAJ-MA.txt"]!);
-    expect(readMe.startsWith("\uFEFFTALVORIS – BALÍK NA ODCHOD\r\n")).toBe(true);
+    // The decoder drops the byte-order mark; Notepad needs it in the file.
+    expect([...files["CITAJ-MA.txt"]!.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
+    expect(readMe.startsWith("TALVORIS – BALÍK NA ODCHOD\r\n")).toBe(true);
     expect(readMe).toContain("Eva Malá");
-    expect(readMe).toContain("- klienti: 2\r\n- záznamy: 3\r\n");
+    expect(readMe).toContain("- klienti: 2\r\n- záznamy: 4\r\n");
     expect(readMe).toContain("NIE JE šifrovaný");
     expect(readMe).toContain("10 rokov od posledného sedenia");
     expect(readMe).toContain("\r\nPísmo v PDF: Liberation Sans (SIL Open Font License 1.1).\r\n");
@@ -94,7 +96,7 @@ describe.skipIf(hostMissing)("the leave package", () => {
       expect([key, key in data.settings]).toEqual([key, false]);
     }
     const structured = data.notes.find((note) => note["template"] !== undefined)!;
-    expect(structured["text"]).toMatch(/^Druh činnosti:\nIndividuálna psychologická konzultácia\n\n/);
+    expect(structured["text"]).toMatch(/^Druh psychologickej činnosti:\nIndividuálna psychologická konzultácia\n\n/);
     expect(structured["fields"]).toContainEqual({ id: "content", label: expect.any(String), value: "Hovorila o strese – „úvodzovky“ a ďakujem 🙂" });
     expect(structured["free_text"]).toBe("");
     expect(data.notes.find((note) => note["template"] === undefined)).toMatchObject({ text: "spolu o rodine" });
@@ -104,10 +106,10 @@ describe.skipIf(hostMissing)("the leave package", () => {
     await importAll(restored, data, { chunkFolder: null });
     const again = await exportAll(restored, { fileChunks: false });
     expect(counts(again)).toEqual(counts(data));
-    expect(counts(data)).toMatchObject({ clients: 2, notes: 3, note_versions: 2, appointments: 1, guardians: 1, invoices: 1 });
+    expect(counts(data)).toMatchObject({ clients: 2, notes: 4, note_versions: 2, appointments: 1, guardians: 1, invoices: 1 });
 
     const journal = await practice.journal();
-    expect(journal.find((entry) => entry.action === "export.leave")?.detail).toBe("2 klientov, 3 záznamov");
+    expect(journal.find((entry) => entry.action === "export.leave")?.detail).toBe("2 klientov, 4 záznamov");
     await markLeavePackage(practice, made.name);
     expect((await practice.settings()).leave_at).toBe("2026-12-14T09:30");
     expect((await practice.journal()).find((entry) => entry.action === "leave.create")?.detail).toBe(made.name);
