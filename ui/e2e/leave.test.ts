@@ -21,11 +21,11 @@ describe("the leave package in the real window", () => {
     program = await startProgram(inject("display"));
     browser = program.browser;
     await setUpPractice(browser, PASSWORD);
-    await addClient(browser, "Ľubica", "Ďurčanská", "0905 123 456");
-    await addClient(browser, "Peter", "Malý", "0905 654 321");
   });
 
   it("makes the package, warns that it is not encrypted and saves a ZIP that unzip and qpdf accept", async () => {
+    await addClient(browser, "Ľubica", "Ďurčanská", "0905 123 456");
+    await addClient(browser, "Peter", "Malý", "0905 654 321");
     await openSettings(browser, "leaving");
     const section = testid(browser, "section-leavepackage");
     await section.waitForDisplayed({ timeout: 15_000 });
