@@ -1,7 +1,7 @@
 // The leave package of a practice of 300 clients with 10 notes each, against
 // the real core, beside what it cannot be faster than: the data document it
 // is made from (every row read and every note opened) plus deflating the two
-// fonts its PDFs embed, once. It also shows how much the heap grew at the peak.
+// fonts its PDFs embed, once. It also shows how much memory grew at the peak.
 // TALVORIS_BENCH_CLIENTS makes it smaller for a quick look.
 import { performance } from "node:perf_hooks";
 import { zlibSync } from "fflate";
@@ -41,13 +41,15 @@ describe("leave package of a large practice", () => {
     }
     const fonts = await testFonts();
 
-    const heapBefore = process.memoryUsage().heapUsed;
+    // The PDFs and the ZIP live in array buffers, outside the JavaScript heap.
+    const used = () => process.memoryUsage().heapUsed + process.memoryUsage().arrayBuffers;
+    const heapBefore = used();
     let heapPeak = heapBefore;
     const start = performance.now();
     const made = await buildLeavePackage(practice, {
       fonts,
       created: clock.now(),
-      onProgress: () => (heapPeak = Math.max(heapPeak, process.memoryUsage().heapUsed)),
+      onProgress: () => (heapPeak = Math.max(heapPeak, used())),
     });
     const ours = performance.now() - start;
 
@@ -62,7 +64,7 @@ describe("leave package of a large practice", () => {
     const mib = (bytes: number) => (bytes / 1024 / 1024).toFixed(1);
     console.log(
       `\nLeave package of ${CLIENTS} clients × ${NOTES_PER_CLIENT} notes (${mib(made.bytes.length)} MiB):\n` +
-        `  ours  ${ours.toFixed(0)} ms, heap grew at most ${mib(heapPeak - heapBefore)} MiB\n` +
+        `  ours  ${ours.toFixed(0)} ms, heap and buffers grew at most ${mib(heapPeak - heapBefore)} MiB\n` +
         `  floor ${(exported + deflate).toFixed(0)} ms  (data document ${exported.toFixed(0)} ms + deflating both fonts once ${deflate.toFixed(0)} ms)`,
     );
   });
