@@ -1,6 +1,7 @@
 // The PDF writer on a 30-page extract (36 notes of about 3,400 characters),
-// beside what it cannot be faster than: deflating the same bytes it embeds
-// (both fonts whole and the page text), which every such file needs.
+// beside what it cannot be faster than: deflating the page text it embeds.
+// The two fonts are deflated once per run and then reused, so from the
+// second file on they cost nothing.
 import { performance } from "node:perf_hooks";
 import { zlibSync } from "fflate";
 import { describe, it } from "vitest";
@@ -57,12 +58,12 @@ describe("PDF writer", () => {
       size = extractPdf(fonts, input).length;
       ours.push(performance.now() - start);
       start = performance.now();
-      for (const bytes of [fonts.regular.bytes, fonts.bold.bytes, text]) zlibSync(bytes, { level: 6 });
+      zlibSync(text, { level: 6 });
       floor.push(performance.now() - start);
     }
     console.log(
       `\nPDF writer, 30-page extract (${(size / 1024).toFixed(0)} KiB), median of ${RUNS}:\n` +
-        `  ours  ${median(ours).toFixed(1)} ms\n  floor ${median(floor).toFixed(1)} ms  (deflate of both fonts and the page text)`,
+        `  ours  ${median(ours).toFixed(1)} ms\n  floor ${median(floor).toFixed(1)} ms  (deflate of the page text)`,
     );
   });
 });

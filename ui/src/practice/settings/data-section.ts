@@ -9,16 +9,19 @@ import { readSettings, storeSettings } from "./store";
 
 const MODES: readonly string[] = ["private", "school", "cpp"];
 
-const NOT_RESTORED: ReadonlySet<SettingKey> = new Set<SettingKey>([
-  // The practice inbox's keys
+/** The practice's own keys: the inbox's, and the centre key with the share key pair, sealed under the practice key. */
+export const PRACTICE_KEY_SETTINGS: readonly SettingKey[] = [
   "inbox_pub",
   "inbox_key_wrapped",
   "inbox_priv_sealed",
-  // The centre key and the share key pair, sealed under the old practice key
   "center_key_local",
   "center_own_key",
   "center_key_pub",
   "center_key_sealed",
+];
+
+const NOT_RESTORED: ReadonlySet<SettingKey> = new Set<SettingKey>([
+  ...PRACTICE_KEY_SETTINGS,
   "inspection",
   "handover_at",
   "leave_at",

@@ -20,6 +20,7 @@ import ExtrasSection from "./care/ExtrasSection.svelte";
 import OutlinesSection from "./care/OutlinesSection.svelte";
 import ShortcutsSection from "./care/ShortcutsSection.svelte";
 import HandoverSection from "./leaving/HandoverSection.svelte";
+import LeaveSection from "../leave/LeaveSection.svelte";
 import AccountantSettingsSection from "./money/AccountantSettingsSection.svelte";
 import InvoiceSettingsSection from "./money/InvoiceSettingsSection.svelte";
 import VoucherSettingsSection from "./money/VoucherSettingsSection.svelte";
@@ -69,7 +70,7 @@ const SECTIONS: Readonly<Record<string, Readonly<Record<string, Component>>>> = 
     strict: StrictSection,
   },
   backups: { backupmode: BackupModeSection, "backup-now": BackupNowSection, mirror: MirrorSection, restorecheck: RestoreCheckSection },
-  leaving: { handover: HandoverSection },
+  leaving: { leavepackage: LeaveSection, handover: HandoverSection },
   money: {
     prices: PriceListSection,
     invoices: InvoiceSettingsSection,

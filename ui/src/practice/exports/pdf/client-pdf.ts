@@ -87,21 +87,34 @@ export function clientPdf(fonts: PdfFonts, input: ClientPdfInput): Uint8Array {
   const { client } = documentation;
   const name = displayName(client);
   const pdf = new PdfWriter(fonts, { title: clientPdfTexts.title(name), footer: clientPdfTexts.footer[input.wording], created: input.created });
-  pdf.heading(clientPdfTexts.heading(words.one.gen), 18).paragraph(name, { size: 18, bold: true, after: 6 });
-  for (const line of practiceLines(input.practitioner)) pdf.paragraph(line, { size: 9, grey: 0.4, after: 0 });
+  writeHead(pdf, clientPdfTexts.heading(words.one.gen), name, input.practitioner);
   writeData(pdf, documentation, words);
   writeAppointments(pdf, documentation.appointments, words, input.kindLabel);
   pdf.heading(clientPdfTexts.notes(documentation.notes.length), 14);
   for (const note of documentation.notes) writeNote(pdf, note, words);
-  pdf.space(18).paragraph(clientPdfTexts.made(slovakDate(input.today)), { size: 9, grey: 0.35 });
-  return pdf.finish();
+  return writeMade(pdf, input.today).finish();
+}
+
+/** The head of a leave-package document: what it documents, whose it is, and the practice. */
+export function writeHead(pdf: PdfWriter, heading: string, name: string, practitioner: Practitioner): void {
+  pdf.heading(heading, 18).paragraph(name, { size: 18, bold: true, after: 6 });
+  for (const line of practiceLines(practitioner)) pdf.paragraph(line, { size: 9, grey: 0.4, after: 0 });
+}
+
+/** The closing line of a leave-package document. */
+export function writeMade(pdf: PdfWriter, today: string): PdfWriter {
+  return pdf.space(18).paragraph(clientPdfTexts.made(slovakDate(today)), { size: 9, grey: 0.35 });
 }
 
 /** Last and first name without diacritics, other signs as "-", at most 60, and the end of the id. */
 export function clientFileName(client: Pick<ClientRow, "id" | "first_name" | "last_name">): string {
-  const plain = withoutDiacritics(`${client.last_name} ${client.first_name}`.trim());
-  const name = plain.replace(/[^A-Za-z0-9]/g, "-").slice(0, 60) || "klient";
-  return `${name}-${client.id.slice(-6)}.pdf`;
+  return packageFileName(`${client.last_name} ${client.first_name}`, "klient", client.id);
+}
+
+/** A name for a file in the package: plain letters and digits, "-" for anything else, and the end of the id. */
+export function packageFileName(text: string, fallback: string, id: string): string {
+  const name = withoutDiacritics(text.trim()).replace(/[^A-Za-z0-9]/g, "-").slice(0, 60) || fallback;
+  return `${name}-${id.slice(-6)}.pdf`;
 }
 
 function writeData(pdf: PdfWriter, documentation: ClientDocumentation, words: Vocabulary): void {

@@ -1,14 +1,27 @@
 // A TrueType font embedded whole as a Type0 font with Identity-H encoding:
 // the text is written as glyph ids, the widths of all glyphs travel with it,
 // and a ToUnicode map lets readers copy and search the text.
-import type { PdfObjects } from "./pdf-objects";
+import { deflated, type PdfObjects } from "./pdf-objects";
 import type { TrueTypeFont } from "./truetype";
 
 // PDF readers take at most 100 entries per bfchar block.
 const TO_UNICODE_BLOCK = 100;
 
+// A font's file is the same in every PDF of a run; deflating it once saves
+// most of the time a PDF takes when a package holds hundreds of them.
+const deflatedFiles = new WeakMap<TrueTypeFont, Uint8Array>();
+
+function deflatedFile(font: TrueTypeFont): Uint8Array {
+  let packed = deflatedFiles.get(font);
+  if (packed === undefined) {
+    packed = deflated(font.bytes);
+    deflatedFiles.set(font, packed);
+  }
+  return packed;
+}
+
 export function embedFont(objects: PdfObjects, font: TrueTypeFont, bold: boolean): number {
-  const file = objects.addStream(font.bytes, `/Length1 ${font.bytes.length}`);
+  const file = objects.addDeflated(deflatedFile(font), `/Length1 ${font.bytes.length}`);
   const descriptor = objects.add(
     `<< /Type /FontDescriptor /FontName /${font.name} /Flags 32 /FontBBox [${font.bbox.join(" ")}] /ItalicAngle 0 ` +
       `/Ascent ${font.ascent} /Descent ${font.descent} /CapHeight ${font.capHeight} /StemV ${bold ? 140 : 80} /FontFile2 ${file} 0 R >>`,

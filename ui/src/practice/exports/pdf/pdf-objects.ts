@@ -32,7 +32,11 @@ export class PdfObjects {
 
   /** A deflated stream; `entries` are the dictionary's other members. */
   addStream(data: Uint8Array, entries = ""): number {
-    const packed = zlibSync(data, { level: 6 });
+    return this.addDeflated(deflated(data), entries);
+  }
+
+  /** A stream whose data was deflated before, by `deflated`. */
+  addDeflated(packed: Uint8Array, entries = ""): number {
     const head = ascii(`<< /Length ${packed.length} /Filter /FlateDecode${entries === "" ? "" : ` ${entries}`} >>\nstream\n`);
     return this.add(joinBytes([head, packed, ascii("\nendstream")]));
   }
@@ -57,6 +61,10 @@ export class PdfObjects {
     );
     return joinBytes(parts);
   }
+}
+
+export function deflated(data: Uint8Array): Uint8Array {
+  return zlibSync(data, { level: 6 });
 }
 
 /** Text the writer itself produces: ASCII only, one byte per character. */
