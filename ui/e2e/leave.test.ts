@@ -61,4 +61,23 @@ describe("the leave package in the real window", () => {
       expect((await run("qpdf", ["--check", path.join(folder, name)])).stdout).toContain("No syntax or stream encoding errors found");
     }
   });
+
+  it("saves the archive for notes programs through the same warning, and tar lists it", async () => {
+    const section = testid(browser, "jex-export");
+    await section.scrollIntoView();
+    await testid(browser, "jex-save").click();
+    await waitForScreen(browser, "dialog", 60_000);
+    expect(await testid(browser, "dialog").getText()).toContain("Súbor nebude šifrovaný");
+    await testid(browser, "dialog-ok").click();
+
+    const saved = path.join(program.environment.variables["HOME"]!, "zapisy.jex");
+    await saveThroughDialog(program.environment, saved);
+    await testid(browser, "jex-result").waitForDisplayed({ timeout: 30_000 });
+    await screenshot(browser, "leave-jex-saved");
+    const listing = await run("tar", ["-tvf", saved]);
+    expect(listing.stderr).toBe("");
+    // A folder item for each of the two clients, nothing else yet.
+    expect(listing.stdout.trim().split("\n")).toHaveLength(2);
+  });
 });
+
