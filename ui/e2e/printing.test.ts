@@ -6,7 +6,7 @@
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
 import { callFromPage } from "./harness/page";
-import { addClient, choose, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
+import { addClient, choose, documentFrameText, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
 
 const PASSWORD = "tlač na jeseň 2026";
 const HOSTILE = "<img src=x onerror=alert(1)>";
@@ -135,9 +135,7 @@ describe("printing in the real window", () => {
     await screenshot(browser, "printing-gdpr-answer-form");
     await testid(browser, "gdpr-answer-issue").click();
     await waitForScreen(browser, "document-intact");
-    await browser.switchFrame(await testid(browser, "document-frame"));
-    const shown = await browser.$("body").getText();
-    await browser.switchFrame(null);
+    const shown = await documentFrameText(browser);
     expect(shown).toContain("Odpoveď na žiadosť podľa GDPR");
     expect(shown).toContain("Peter Malý");
     expect(shown).toContain("oprava (čl. 16)");
