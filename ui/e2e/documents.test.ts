@@ -8,7 +8,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
-import { addClient, choose, noticeTexts, openSettings, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
+import { addClient, choose, documentFrameText, noticeTexts, openSettings, screenshot, setUpPractice, testid, waitForScreen } from "./harness/practice";
 import { saveThroughDialog } from "./harness/save-dialog";
 
 const PASSWORD = "dokumenty na jeseň 2026";
@@ -35,9 +35,7 @@ describe("documents in the real window", () => {
     await testid(browser, "document-view").scrollIntoView();
     await screenshot(browser, "documents-issued");
 
-    await browser.switchFrame(await testid(browser, "document-frame"));
-    const shown = await browser.$("body").getText();
-    await browser.switchFrame(null);
+    const shown = await documentFrameText(browser);
     expect(shown).toContain("Potvrdenie o návšteve");
     expect(shown).toContain("Jana Ďurčanská");
     expect(shown).toContain("Stretnutie trvalo 50 minút.");

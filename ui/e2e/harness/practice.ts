@@ -60,6 +60,14 @@ export async function openOnlyNote(browser: Browser): Promise<void> {
   await waitForScreen(browser, "note-editor");
 }
 
+/** The text of the issued document shown in its frame. */
+export async function documentFrameText(browser: Browser): Promise<string> {
+  await browser.switchFrame(await testid(browser, "document-frame"));
+  const shown = await browser.$("body").getText();
+  await browser.switchFrame(null);
+  return shown;
+}
+
 export function noticeTexts(browser: Browser): Promise<string[]> {
   return browser.$$("[data-testid=notice] p").map((notice) => notice.getText());
 }

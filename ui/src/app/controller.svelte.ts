@@ -163,6 +163,10 @@ export class AppController {
         notices: this.notices,
         dialogs: this.dialogs,
         secureClipboard: () => this.facts.feature("security.clipboard"),
+        journal: () => {
+          const practice = this.practice;
+          return practice === null ? null : (action, detail, clientId) => practice.log(action, clientId, detail);
+        },
         unlockedJournal: () => {
           const practice = this.practice;
           if (practice === null || !this.unlocked) return null;

@@ -8,6 +8,7 @@ import { secureCopy, type PageClipboard } from "../desktop/secure-copy";
 import { printInFrame } from "../desktop/print-frame";
 import { openWeb } from "../desktop/web-links";
 import type { CommandCall } from "../practice/core-ports";
+import type { PrintAction } from "../practice/exports/print-sources";
 import { coreFileStore, type FileStore } from "../practice/files/file-store";
 import type { Dialogs } from "./dialogs.svelte";
 import type { Notices } from "./notices.svelte";
@@ -24,6 +25,8 @@ export interface DesktopShell {
   readonly dialogs: Dialogs;
   /** The practice's "security.clipboard": copies are marked secret and cleared. */
   readonly secureClipboard: () => boolean;
+  /** The open practice's journal, locked or not: printing is journalled either way. */
+  readonly journal: () => ((action: string, detail: string, clientId: string | null) => Promise<void>) | null;
   /** The records are unlocked: an export may be saved encrypted, and is logged to this journal. */
   readonly unlockedJournal: () => {
     readonly log: (action: string, detail: string, clientId?: string | null) => Promise<void>;
@@ -41,9 +44,10 @@ export interface DiskState {
 export const desktopTexts = {
   copyFailed: (reason: string) => `Kopírovanie sa nepodarilo: ${reason}`,
   saveFailed: (reason: string) => `Súbor sa nepodarilo uložiť: ${reason}`,
+  printFailed: (reason: string) => `Tlač sa nepodarila: ${reason}`,
 };
 
-export type PrintAction = "print.card" | "print.note" | "print.notes";
+export type { PrintAction };
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
@@ -85,11 +89,16 @@ export class Desktop {
 
   /**
    * Prints a page of our own through a hidden frame; printing a card, a note
-   * or notes is journalled (`print.card`, `print.note`, `print.notes`).
+   * or notes is journalled (`print.card`, `print.note`, `print.notes`) before
+   * the page goes to the printer, so no printed page is missing from the journal.
    */
   async print(html: string, logged: { readonly action: PrintAction; readonly clientId: string | null; readonly detail: string } | null = null): Promise<void> {
-    printInFrame(html, { document, later: this.ports.later });
-    if (logged !== null) await this.shell.unlockedJournal()?.log(logged.action, logged.detail, logged.clientId);
+    try {
+      if (logged !== null) await this.shell.journal()?.(logged.action, logged.detail, logged.clientId);
+      printInFrame(html, { document, later: this.ports.later });
+    } catch (error) {
+      this.shell.notices.notify(desktopTexts.printFailed(messageOf(error)), "error");
+    }
   }
 
   /** Saves an export through the warning and the save dialog; says where it went, or why not. */

@@ -121,6 +121,7 @@ export class Practice implements PracticeScope {
     this.money = new Money(this);
     this.documents = new Documents(this, this.gdpr);
     this.calendar.documentOffer = (id) => this.money.documents.offersDocument(id);
+    this.documents.issuing.billing = async (tx, clientId, itemId) => (await this.money.documents.billItem(clientId, itemId, tx))?.number ?? null;
     this.calendar.appointments.pricing = (tx, ids, fromList) => this.money.pricing.priceCreated(ids, fromList, tx);
     this.completeness.sources.push(() => this.money.documents.missingDocuments());
     this.schoolRecords = new SchoolRecords(this);

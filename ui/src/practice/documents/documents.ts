@@ -2,12 +2,17 @@
 // letterhead images, issuing and the kept copies, the contacts directory,
 // and the answer documents of GDPR requests.
 import { FieldError } from "../errors";
-import type { GdprRequests } from "../records/gdpr";
+import { displayName } from "../clients/guardian-input";
+import type { GdprRequest, GdprRequests } from "../records/gdpr";
 import { assetTexts, checkedImage, isAssetId, type AssetId } from "./assets";
 import { Contacts } from "./contacts";
-import { Issuing } from "./issuing";
+import { Issuing, type Issued } from "./issuing";
 import { Templates } from "./templates";
 import type { DocumentsScope } from "./values";
+
+export const documentsTexts = {
+  noRequest: "Žiadosť sa nenašla.",
+};
 
 export class Documents {
   readonly templates: Templates;
@@ -46,11 +51,29 @@ export class Documents {
     await this.scope.log("document.asset", null, id);
   }
 
-  /** The values an answer document to a GDPR request is filled with. */
+  /** The values an answer document to a GDPR request is filled with; it is addressed to whoever asked. */
   async gdprAnswerValues(requestId: string): Promise<Record<string, string>> {
+    const request = await this.gdprRequest(requestId);
+    const client = request.client_id === null ? null : await this.scope.clients.client(request.client_id);
+    const addressee = client === null ? { "adresat.meno": request.requester } : { "adresat.meno": displayName(client), "adresat.adresa": client.address };
+    return { ...this.gdpr.answerValues(request), ...addressee };
+  }
+
+  /**
+   * Issues the answer to a GDPR request from an answer template: filled from
+   * the request, with what the user changed in `extra` (the addressee, the
+   * answer's text). A client's request is answered on the client's card.
+   */
+  async answerGdpr(requestId: string, templateId: string, extra: Readonly<Record<string, string>> = {}): Promise<Issued> {
+    const request = await this.gdprRequest(requestId);
+    const values = { ...(await this.gdprAnswerValues(requestId)), ...extra };
+    return this.issuing.issue({ templateId, clientId: request.client_id, extra: values });
+  }
+
+  private async gdprRequest(requestId: string): Promise<GdprRequest> {
     const request = (await this.gdpr.all()).find((row) => row.id === requestId);
-    if (request === undefined) throw new FieldError("requestId", "Žiadosť sa nenašla.");
-    return { ...this.gdpr.answerValues(request), ...(request.client_id === null ? { "adresat.meno": request.requester } : {}) };
+    if (request === undefined) throw new FieldError("requestId", documentsTexts.noRequest);
+    return request;
   }
 }
 

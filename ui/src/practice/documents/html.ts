@@ -17,7 +17,7 @@ h1 { font-size: 20px; margin: 18px 0 10px; }
 h2 { font-size: 16px; margin: 14px 0 6px; }
 p { margin: 0 0 8px; }
 ul { margin: 0 0 8px; padding-left: 20px; }
-table { border-collapse: collapse; width: 100%; }
+table { border-collapse: collapse; width: 100%; margin: 0 0 12px; }
 th, td { text-align: left; vertical-align: top; padding: 3px 6px; border-bottom: 1px solid #ccc; }
 th { border-bottom: 2px solid #333; }
 .facts { margin: 0 0 10px; padding: 0; list-style: none; }

@@ -2,7 +2,7 @@
 // person only with a consent date or a legal basis; the issued text and HTML
 // are kept as a sealed copy with the HTML's SHA-256, so a copy changed
 // outside the program reads as not intact.
-import { transaction } from "../connection";
+import { transaction, type Connection } from "../connection";
 import { FieldError } from "../errors";
 import { ulid } from "../ids";
 import { sha256Hex } from "../journal/append";
@@ -13,6 +13,7 @@ import { documentHtml } from "./document-html";
 import { copyText, hashedPart, openedCopy, readCopy, storedCopy, type CopyContent } from "./issued-copy";
 import { fillTemplate, placeholderLabels, type Filled } from "./placeholders";
 import { BUILTIN_PREFIX, templateTexts, type Template, type Templates } from "./templates";
+import { isReport, reportRefusal } from "./report-consent";
 import { clientValues, letterhead, practiceValues, type DocumentsScope } from "./values";
 
 export const SCHOOL_INFO = "cpp-school-info";
@@ -31,6 +32,7 @@ export const issueTexts = {
   schoolInfo: (title: string, recipient: string, at: string) =>
     `${title}${recipient === "" ? "" : ` → ${recipient}`}, vydané ${shownStamp(at)} – treba bezodkladne informovať zákonného zástupcu`,
   informed: (title: string, at: string, note: string) => `${title}, vydané ${shownStamp(at)}${note === "" ? "" : ` – ${note}`}`,
+  billed: (number: string) => `Poplatok za dokument je na doklade ${number}.`,
   health: "Dôverné – obsahuje údaje o zdraví (zák. 242/2025 Z. z.).",
   confidential: "Dôverné.",
 };
@@ -74,7 +76,18 @@ export interface Preview extends Filled {
 
 export const ISSUED_COLUMNS = "id, client_id, template_id, kind, title, recipient, basis, consent_on, sha256, issued_at, key_gen";
 
+/** Bills a template's price item to the client inside the issue's transaction; the document's number, or null when nothing was billed. */
+export type Billing = (tx: Connection, clientId: string, itemId: string) => Promise<string | null>;
+
+export interface Issued extends IssuedRow {
+  /** The number of the payment document that billed the template's price item. */
+  readonly invoice: string | null;
+}
+
 export class Issuing {
+  /** How the practice bills a price item; without it a template's price item is not billed. */
+  billing: Billing | null = null;
+
   constructor(
     private readonly scope: DocumentsScope,
     private readonly templates: Templates,
@@ -96,7 +109,7 @@ export class Issuing {
     return { ...filled, template };
   }
 
-  async issue(input: IssueInput): Promise<IssuedRow> {
+  async issue(input: IssueInput): Promise<Issued> {
     this.scope.requireEditable();
     const template = await this.requireTemplate(input.templateId);
     if (template.aboutClient && input.clientId === null) throw new FieldError("clientId", issueTexts.fromCard(this.scope.words.one.gen));
@@ -106,6 +119,12 @@ export class Issuing {
     if (consentOn !== null && !isDate(consentOn)) throw new FieldError("consentOn", issueTexts.consentDate);
     const disclosed = input.clientId !== null && (template.kind === "referral" || recipient !== "");
     if (disclosed && consentOn === null && basis === "") throw new FieldError("consentOn", issueTexts.consent(this.consentMode()));
+    const builtinId = await this.builtinOf(template);
+    // A legal basis stands instead of a consent: the law orders the report, whatever the card says.
+    if (this.scope.school && input.clientId !== null && basis === "" && isReport(template.kind, builtinId, recipient)) {
+      const refusal = await reportRefusal(this.scope, await this.scope.clients.requireClient(this.scope.db, input.clientId), recipient);
+      if (refusal !== null) throw new FieldError("consents", refusal);
+    }
     const extra = { ...(input.extra ?? {}), ...(recipient === "" || input.extra?.["adresat.meno"] !== undefined ? {} : { "adresat.meno": recipient }) };
     const filled = fillTemplate(template.body, await this.values(input.clientId, extra), placeholderLabels(this.scope.words));
     const title = (input.title ?? "").trim() || template.name;
@@ -114,8 +133,8 @@ export class Issuing {
     const id = ulid(this.scope.clock);
     const issuedAt = this.scope.stamp();
     const sha256 = await sha256Hex(html);
-    const schoolInfo = await this.isSchoolInfo(template);
-    await transaction(this.scope.db, async (tx) => {
+    const schoolInfo = builtinId === SCHOOL_INFO;
+    const invoice = await transaction(this.scope.db, async (tx) => {
       const sealed = await storedCopy(this.scope.sealed, tx, input.clientId, id, copyText({ text: filled.text, html }));
       await tx.run(
         `INSERT INTO issued_docs (id, client_id, template_id, kind, title, recipient, basis, consent_on, sealed, sha256, issued_at, key_gen)
@@ -126,8 +145,11 @@ export class Issuing {
       if (schoolInfo) {
         await this.scope.log("document.school-info", input.clientId, issueTexts.schoolInfo(title, recipient, issuedAt), tx);
       }
+      const { billing } = this;
+      if (billing === null || input.clientId === null || template.price_item === null) return null;
+      return billing(tx, input.clientId, template.price_item);
     });
-    return (await this.row(id))!;
+    return { ...(await this.row(id))!, invoice };
   }
 
   /** Every issued document the practice may show, newest first. */
@@ -187,11 +209,11 @@ export class Issuing {
     return template;
   }
 
-  private async isSchoolInfo(template: Template): Promise<boolean> {
-    if (template.id === BUILTIN_PREFIX + SCHOOL_INFO) return true;
-    if (template.builtin) return false;
+  /** The built-in a template is, or was copied from. */
+  private async builtinOf(template: Template): Promise<string | null> {
+    if (template.builtin) return template.id.slice(BUILTIN_PREFIX.length);
     const [row] = await this.scope.db.all<{ builtin_id: string | null }>("SELECT builtin_id FROM doc_templates WHERE id = ?", [template.id]);
-    return row?.builtin_id === SCHOOL_INFO;
+    return row?.builtin_id ?? null;
   }
 
   private consentMode(): "private" | "school" | "coach" {

@@ -3,6 +3,7 @@
 import { transaction, type Connection } from "../connection";
 import { FieldError } from "../errors";
 import { ulid } from "../ids";
+import { moneyTexts } from "../money/texts";
 import type { PracticeScope } from "../scope";
 import { builtinsFor, TEMPLATE_KINDS, type Builtin, type TemplateKind } from "./builtins";
 
@@ -125,8 +126,11 @@ export class Templates {
     if (input.body.length > MAX_BODY) throw new FieldError("body", templateTexts.long);
     if (!isTemplateKind(input.kind)) throw new FieldError("kind", templateTexts.kind);
     const now = this.scope.stamp();
-    const priceItem = input.price_item ?? null;
+    const priceItem = input.price_item === undefined || input.price_item === "" ? null : input.price_item;
     return transaction(this.scope.db, async (tx) => {
+      if (priceItem !== null && (await tx.all("SELECT 1 FROM price_items WHERE id = ?", [priceItem])).length === 0) {
+        throw new FieldError("price_item", moneyTexts.itemMissing);
+      }
       let id = input.id;
       if (id === undefined) {
         id = ulid(this.scope.clock);

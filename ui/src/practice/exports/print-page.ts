@@ -18,6 +18,12 @@ export function factsHtml(facts: readonly { label: string; value: string }[]): s
   return `<ul class="facts">${facts.map((fact) => `<li>${escapeHtml(fact.label)}: ${escapeHtml(fact.value)}</li>`).join("")}</ul>`;
 }
 
+/** A typed text: paragraphs at empty lines, line breaks kept; escaped. */
+export function textHtml(text: string): string {
+  const paragraphs = text.replace(/\r\n?/g, "\n").split(/\n\s*\n/).filter((paragraph) => paragraph.trim() !== "");
+  return paragraphs.map((paragraph) => `<p>${escapeHtml(paragraph.trim()).replace(/\n/g, "<br>")}</p>`).join("\n");
+}
+
 /**
  * The whole page under its title. `body` is markup built from the helpers
  * above; `health` marks a page with data about health for the footer.

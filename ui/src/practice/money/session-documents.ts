@@ -14,7 +14,7 @@ import type { Invoices, IssueInput } from "./invoices";
 import type { InvoiceRow } from "./invoice-rows";
 import type { InvoiceLine } from "./lines";
 import type { PriceList } from "./price-list";
-import { requirePrivate, type MoneyScope } from "./scope";
+import { moneySettings, requirePrivate, type MoneyScope } from "./scope";
 import { moneyTexts } from "./texts";
 
 export interface ExtraRow {
@@ -107,10 +107,27 @@ export class SessionDocuments {
   }
 
   /** A service without a session, billed to the client (or the guardian) directly. */
-  async invoiceService(clientId: string, lines: readonly InvoiceLine[], options: DocumentOptions = {}): Promise<InvoiceRow> {
+  async invoiceService(clientId: string, lines: readonly InvoiceLine[], options: DocumentOptions = {}, db: Connection = this.scope.db): Promise<InvoiceRow> {
     requirePrivate(this.scope);
-    const party = await this.clientParty(clientId, this.scope.db);
-    return this.invoices.issue({ ...this.paymentOf(options), clientId, appointmentId: options.appointmentId ?? null, payerName: party.name, payerAddress: party.address, lines });
+    const party = await this.clientParty(clientId, db);
+    return this.invoices.issue({ ...this.paymentOf(options), clientId, appointmentId: options.appointmentId ?? null, payerName: party.name, payerAddress: party.address, lines }, db);
+  }
+
+  /**
+   * Bills a price-list item as a service to the client, at the client's
+   * discount and paid the way the practice usually takes payment; the fee of
+   * an issued document. Null when the practice issues no documents or the
+   * item costs nothing.
+   */
+  async billItem(clientId: string, itemId: string, db: Connection = this.scope.db): Promise<InvoiceRow | null> {
+    if (this.scope.mode !== "private" || !this.scope.featureOn("money.invoices")) return null;
+    const item = await this.prices.item(itemId, this.scope.today(), db);
+    if (item === null || item.price_cents === null) throw new FieldError("price_item", moneyTexts.itemMissing);
+    const money = await this.clients.clientMoney(clientId, db);
+    const price = discounted(item.price_cents, money.discount_pct);
+    if (price === 0) return null;
+    const method = moneySettings(this.scope).method;
+    return this.invoiceService(clientId, [{ text: item.name, qty: 1, unit_cents: price }], { method, paid: method !== "transfer" }, db);
   }
 
   /** Done sessions with a price and no document, package use or voucher use standing for one. */

@@ -3,6 +3,7 @@
 import { describe, expect, it } from "vitest";
 import { agendaSection, calendarSection } from "../../../src/practice/calendar/data-section";
 import { statementCsv, periodDays } from "../../../src/practice/calendar/work-statement";
+import { statementPage, statementTotals } from "../../../src/practice/calendar/work-statement-page";
 import { transaction } from "../../../src/practice/connection";
 import type { DataDocument } from "../../../src/practice/data-document/section";
 import { hostMissing } from "../../host";
@@ -95,8 +96,8 @@ describe.skipIf(hostMissing)("calendar tools", () => {
     await expect(calendar.waitlist.add(peter.id, "x".repeat(201))).rejects.toThrow("Poznámka môže mať najviac 200 znakov.");
   });
 
-  it("writes the work statement as CSV tables", async () => {
-    const { calendar, jana, peter } = await open();
+  it("writes the work statement as CSV tables and as a printed page", async () => {
+    const { practice, calendar, jana, peter } = await open();
     const done = async (client: string, start: string, minutes: number, kind = "individual") =>
       calendar.appointments.setStatus((await calendar.appointments.create({ client_id: client, start, minutes, kind })).id, "done");
     await done(jana.id, "2026-03-02T10:00", 50);
@@ -113,6 +114,21 @@ describe.skipIf(hostMissing)("calendar tools", () => {
         "\r\nPodľa skupiny\r\nSkupina;Sedenia;Minúty;Hodiny\r\nbez skupiny;3;190;3,17\r\n" +
         "\r\nPodľa klienta\r\nKlient;Skupina;Sedenia;Minúty;Hodiny\r\nMalý Peter;bez skupiny;1;90;1,5\r\nNová Jana;bez skupiny;2;100;1,67\r\n",
     );
+
+    await practice.saveSettings({ first_name: "Mária", last_name: "<b>Psychologička</b>", address: "Hlavná 1, Žilina" });
+    const page = statementPage({ statement, practitioner: practice.current, words: practice.words, today: "2026-04-02", health: true });
+    expect(page).toContain("<h1>Pracovný výkaz 1. 3. 2026 – 31. 3. 2026</h1>");
+    expect(page).toContain("<p>Mária &lt;b&gt;Psychologička&lt;/b&gt;<br>Hlavná 1, Žilina</p>");
+    expect(page).toContain("<p><strong>3 uskutočnených sedení · 3 h 10 min · neprišiel 1×</strong></p>");
+    expect(page).toContain("<h2>Podľa druhu</h2>\n<table><thead><tr><th>Druh činnosti</th><th>Sedenia</th><th>Minúty</th><th>Hodiny</th></tr></thead>");
+    expect(page).toContain("<tr><td>Nová Jana</td><td>bez skupiny</td><td>2</td><td>100</td><td>1,67</td></tr>");
+    expect(page).not.toContain("<h2>Súhrn</h2>");
+    expect(page).toContain("Vyhotovené 2. 4. 2026 aplikáciou Talvoris – len z termínov, bez obsahu zápisov.");
+    expect(page).toContain("Vytlačené 2. 4. 2026 z aplikácie Talvoris. Dôverné – obsahuje údaje o zdraví (zák. 242/2025 Z. z.).");
+    await practice.setMode("school");
+    const school = practice.words;
+    expect(statementTotals({ ...statement, noShows: 0, cancelled: 2 }, school)).toBe("3 uskutočnených stretnutí · 3 h 10 min · zrušené 2×");
+    expect(statementPage({ statement, practitioner: practice.current, words: school, today: "2026-04-02", health: false })).toContain("bez obsahu záznamov.");
   });
 
   it.each([

@@ -60,6 +60,8 @@ describe.skipIf(hostMissing)("documents", () => {
     } as const;
     for (const mode of ["private", "school"] as const) {
       const { practice, client } = await practiceIn(mode);
+      // A school's report needs the pupil's consent on the card besides the date of it.
+      if (mode === "school") await practice.schoolRecords.saveSchoolConsents(client.id, { report: { value: "yes", on: "2026-12-10", by: "pupil", to: "" }, inform: { value: "yes", on: "2026-12-10", by: "pupil", to: "" } }, null);
       const issue = (more: object) => practice.documents.issuing.issue({ templateId: "builtin:referral", clientId: client.id, ...more });
       await expect(issue({})).rejects.toThrow(expected[mode]);
       await expect(practice.documents.issuing.issue({ templateId: "builtin:confirmation", clientId: client.id, recipient: "zamestnávateľ" })).rejects.toThrow(expected[mode]);
@@ -176,6 +178,66 @@ describe.skipIf(hostMissing)("documents", () => {
     expect(await journal(practice, "document.asset")).toEqual(["stamp", "stamp"]);
   });
 
+  it("bills a template's price item to the client with the document, at the client's discount, or issues neither", async () => {
+    const { practice, client, db } = await practiceIn();
+    const item = await practice.money.prices.saveItem({ name: "Potvrdenie pre zamestnávateľa", kind: "service", price_cents: 2000, valid_from: "2026-01-01" });
+    const body = "# Potvrdenie\n\n{{klient.cele_meno}}";
+    await expect(practice.documents.templates.save({ kind: "confirmation", name: "S poplatkom", body, price_item: "nic" })).rejects.toThrow("Položka sa v cenníku nenašla.");
+    const priced = await practice.documents.templates.save({ kind: "confirmation", name: "S poplatkom", body, price_item: item });
+    expect(priced.price_item).toBe(item);
+    const group = await practice.money.clients.saveGroup({ name: "Študenti", percent: 25 });
+    await practice.money.clients.setClientDiscount(client.id, group);
+
+    const issued = await practice.documents.issuing.issue({ templateId: priced.id, clientId: client.id });
+    expect(issued.invoice).toBe("2026-0001");
+    const [invoice] = await db.all("SELECT client_id, payer_name, description, amount_cents, method, paid_on FROM invoices", []);
+    expect(invoice).toEqual({ client_id: client.id, payer_name: "<img src=x onerror=alert(1)> Ďurčanská", description: "Potvrdenie pre zamestnávateľa", amount_cents: 1500, method: "transfer", paid_on: null });
+    const entries = await db.all<{ action: string }>("SELECT action FROM journal WHERE action IN ('document.issue', 'invoice.create') ORDER BY id", []);
+    expect(entries.map((entry) => entry.action)).toEqual(["document.issue", "invoice.create"]);
+    // A template without a price item, or an item that costs nothing, bills nothing.
+    expect((await practice.documents.issuing.issue({ templateId: "builtin:confirmation", clientId: client.id })).invoice).toBeNull();
+    await practice.money.prices.setPrice(item, 0, "2026-12-01");
+    expect((await practice.documents.issuing.issue({ templateId: priced.id, clientId: client.id })).invoice).toBeNull();
+
+    // A bill that cannot be made takes the document back with it.
+    await db.run("DELETE FROM price_rates WHERE item_id = ?", [item]);
+    await expect(practice.documents.issuing.issue({ templateId: priced.id, clientId: client.id })).rejects.toThrow("Položka sa v cenníku nenašla.");
+    expect(await db.all("SELECT 1 FROM issued_docs", [])).toHaveLength(3);
+    expect(await db.all("SELECT 1 FROM invoices", [])).toHaveLength(1);
+  });
+
+  it("lets a school's report go only as the pupil's consents allow, unless the law orders it", async () => {
+    const { practice, client } = await practiceIn("school");
+    await practice.clients.update(client.id, { first_name: client.first_name, last_name: client.last_name, birth_date: client.birth_date, email: "ziak@skola.sk" });
+    const issue = (templateId: string, recipient: string, more: object = {}) =>
+      practice.documents.issuing.issue({ templateId, clientId: client.id, recipient, consentOn: "2026-12-10", ...more });
+    const consents = (report: "yes" | "no" | null, inform: "yes" | "no" | null) =>
+      practice.schoolRecords.saveSchoolConsents(
+        client.id,
+        {
+          ...(report === null ? {} : { report: { value: report, on: "2026-12-01", by: "pupil", to: "" } }),
+          ...(inform === null ? {} : { inform: { value: inform, on: null, by: "pupil", to: "" } }),
+        },
+        null,
+      );
+    await expect(issue("builtin:referral", "")).rejects.toThrow("Súhlas so zaslaním správy nie je v karte zapísaný.");
+    await expect(issue("builtin:sch-diag-report", "")).rejects.toThrow("Súhlas so zaslaním správy nie je v karte zapísaný.");
+    await consents("no", null);
+    await expect(issue("builtin:confirmation", "zamestnávateľ")).rejects.toThrow("Súhlas so zaslaním správy bol odmietnutý (1. 12. 2026).");
+    // The adult pupil (born 2001) agreed to the report, not to informing others: only to the pupil's own e-mail.
+    await consents("yes", null);
+    await expect(issue("builtin:referral", "MUDr. Kováč")).rejects.toThrow("Plnoletý žiak: súhlas s informovaním iných nie je zapísaný a správa nejde na jeho e-mail.");
+    await issue("builtin:referral", " Ziak@Skola.sk ");
+    await consents("yes", "no");
+    await expect(issue("builtin:referral", "MUDr. Kováč")).rejects.toThrow("Plnoletý žiak nesúhlasil s informovaním iných – správa nejde jemu.");
+    // Consent forms and support statements are no reports; a legal basis stands instead of the consents.
+    await consents("no", "no");
+    await issue("builtin:sch-consent-adult", "rodičia");
+    await issue("builtin:referral", "súd", { consentOn: null, basis: "žiadosť súdu" });
+    await issue("builtin:sch-contract", "");
+    expect(await journal(practice, "document.issue")).toHaveLength(4);
+  });
+
   it("answers a GDPR request with a document filled from the request", async () => {
     const { practice } = await practiceIn();
     const request = await practice.gdpr.add({ kind: "access", received_on: "2026-12-01", client_id: null, requester: "Peter Malý" });
@@ -186,6 +248,33 @@ describe.skipIf(hostMissing)("documents", () => {
     expect(text).toContain("Dňa 1. 12. 2026 som prijal/a vašu žiadosť: prístup k údajom (čl. 15).");
     expect(text).toContain("Žiadosť vybavujem v lehote do 1. 1. 2027.");
     expect(text).toContain("V prílohe vám posielam kópiu osobných údajov");
+  });
+
+  it("answers a client's GDPR request on the client's card, addressed to the client, with the answer's text changed", async () => {
+    const { practice, client } = await practiceIn();
+    await practice.clients.update(client.id, { first_name: client.first_name, last_name: client.last_name, birth_date: client.birth_date, address: "Hlavná 1, Žilina" });
+    const request = await practice.gdpr.add({ kind: "rectification", received_on: "2026-01-31", client_id: client.id, requester: "" });
+    await practice.gdpr.extend(request.id, "zložitosť");
+    expect(await practice.documents.gdprAnswerValues(request.id)).toEqual({
+      "ziadost.druh": "oprava (čl. 16)",
+      "ziadost.prijata": "31. 1. 2026",
+      lehota: "30. 4. 2026",
+      text: "Vaše osobné údaje som opravil/a podľa vašej žiadosti.",
+      "adresat.meno": "<img src=x onerror=alert(1)> Ďurčanská",
+      "adresat.adresa": "Hlavná 1, Žilina",
+    });
+    const own = await practice.documents.templates.copyBuiltin("builtin:gdpr-answer");
+    const row = await practice.documents.answerGdpr(request.id, own.id, { text: "Opravil som <b>adresu</b>." });
+    expect(row).toMatchObject({ client_id: client.id, kind: "gdpr-answer", title: "Odpoveď na žiadosť podľa GDPR (moja verzia)", invoice: null });
+    const shown = await practice.documents.issuing.document(row.id);
+    expect(shown.intact).toBe(true);
+    expect(shown.text).toContain("**Adresát:** <img src=x onerror=alert(1)> Ďurčanská\nHlavná 1, Žilina");
+    expect(shown.text).toContain("Dňa 31. 1. 2026 som prijal/a vašu žiadosť: oprava (čl. 16).");
+    expect(shown.text).toContain("Žiadosť vybavujem v lehote do 30. 4. 2026.");
+    expect(shown.html).toContain("Opravil som &lt;b&gt;adresu&lt;/b&gt;.");
+    expect(shown.html).not.toContain("<img src=x");
+    expect((await practice.documents.issuing.of(client.id)).map((issued) => issued.id)).toEqual([row.id]);
+    await expect(practice.documents.answerGdpr("nic", "builtin:gdpr-answer")).rejects.toThrow("Žiadosť sa nenašla.");
   });
 
   it("keeps contacts with a name or an organisation", async () => {

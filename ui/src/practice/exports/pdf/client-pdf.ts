@@ -5,7 +5,7 @@ import { statusLabel, type AppointmentRow } from "../../calendar/rows";
 import type { ClientRow } from "../../clients/client-row";
 import { displayName } from "../../clients/guardian-input";
 import type { GuardianRow } from "../../clients/guardians";
-import { noteDocument, plainText } from "../../notes/note-document";
+import { noteDocument, plainText, type NoteDocument } from "../../notes/note-document";
 import type { NoteRow, NoteVersion } from "../../notes/note-rows";
 import { slovakDate } from "../../records/record-dates";
 import type { Vocabulary } from "../../vocabulary";
@@ -117,47 +117,57 @@ export function packageFileName(text: string, fallback: string, id: string): str
   return `${name}-${id.slice(-6)}.pdf`;
 }
 
-function writeData(pdf: PdfWriter, documentation: ClientDocumentation, words: Vocabulary): void {
+function writeData(pdf: PdfWriter, documentation: Omit<ClientDocumentation, "notes">, words: Vocabulary): void {
+  pdf.heading(clientPdfTexts.data(words.one.gen), 14);
+  for (const fact of clientFacts(documentation, words)) pdf.row(fact.label, fact.value);
+}
+
+/** The client's data as label and value, each only when there is something to say. */
+export function clientFacts(documentation: Omit<ClientDocumentation, "notes">, words: Vocabulary): { label: string; value: string }[] {
   const { client, retention } = documentation;
   const texts = clientPdfTexts;
-  pdf.heading(texts.data(words.one.gen), 14);
-  pdf.row(texts.name, displayName(client));
+  const facts: { label: string; value: string }[] = [{ label: texts.name, value: displayName(client) }];
   const optional: [string, string | null][] = [
     [texts.born, client.birth_date === null ? null : slovakDate(client.birth_date)],
     [texts.address, client.address],
     [texts.phone, client.phone],
     [texts.email, client.email],
   ];
-  for (const [label, value] of optional) if (value !== null && value.trim() !== "") pdf.row(label, value);
+  for (const [label, value] of optional) if (value !== null && value.trim() !== "") facts.push({ label, value });
   for (const guardian of documentation.guardians) {
     const label = guardian.ended_on === null ? texts.guardian : texts.guardianEnded(slovakDate(guardian.ended_on));
     const parts = [displayName(guardian), guardian.relation, guardian.phone ?? "", guardian.email ?? "", guardian.conflict === 1 ? texts.conflict : ""];
-    pdf.row(label, parts.filter((part) => part.trim() !== "").join(", "));
+    facts.push({ label, value: parts.filter((part) => part.trim() !== "").join(", ") });
   }
   if (documentation.guardians.length === 0 && client.guardian_name.trim() !== "") {
-    pdf.row(texts.guardian, [client.guardian_name, client.guardian_relation, client.guardian_phone ?? "", client.guardian_email ?? ""].filter((part) => part.trim() !== "").join(", "));
+    const parts = [client.guardian_name, client.guardian_relation, client.guardian_phone ?? "", client.guardian_email ?? ""];
+    facts.push({ label: texts.guardian, value: parts.filter((part) => part.trim() !== "").join(", ") });
   }
-  if (documentation.partner !== null) pdf.row(texts.partner, documentation.partner);
+  if (documentation.partner !== null) facts.push({ label: texts.partner, value: documentation.partner });
   const since = texts.since(slovakDate(client.created_at.slice(0, 10)));
-  pdf.row(texts.cooperation, client.closed_at === null ? since : `${since}, ${texts.closedOn(slovakDate(client.closed_at.slice(0, 10)))}`);
-  if (client.closing_reason.trim() !== "") pdf.row(texts.closingReason, client.closing_reason);
-  if (client.last_contact !== null) pdf.row(texts.lastSession(words.session), slovakDate(client.last_contact));
-  pdf.row(texts.retainUntil, retention.until === null ? texts.noPeriod : `${slovakDate(retention.until)} (${retention.reason})`);
+  facts.push({ label: texts.cooperation, value: client.closed_at === null ? since : `${since}, ${texts.closedOn(slovakDate(client.closed_at.slice(0, 10)))}` });
+  if (client.closing_reason.trim() !== "") facts.push({ label: texts.closingReason, value: client.closing_reason });
+  if (client.last_contact !== null) facts.push({ label: texts.lastSession(words.session), value: slovakDate(client.last_contact) });
+  facts.push({ label: texts.retainUntil, value: retention.until === null ? texts.noPeriod : slovakDate(retention.until) + (retention.reason === "" ? "" : ` (${retention.reason})`) });
+  return facts;
 }
 
 function writeAppointments(pdf: PdfWriter, appointments: readonly AppointmentRow[], words: Vocabulary, kindOf: (code: string) => string): void {
   pdf.heading(clientPdfTexts.appointments(appointments.length), 14);
-  for (const appointment of appointments) {
-    const parts = [
-      `${slovakDate(appointment.start.slice(0, 10))} ${appointment.start.slice(11, 16)}`,
-      `${appointment.minutes} min`,
-      kindOf(appointment.kind),
-      statusLabel(appointment.status, words.neuter),
-      appointment.place,
-      appointment.memo,
-    ];
-    pdf.paragraph(parts.filter((part) => part.trim() !== "").join(" · "), { after: 1 });
-  }
+  for (const appointment of appointments) pdf.paragraph(appointmentParts(appointment, words, kindOf).join(" · "), { after: 1 });
+}
+
+/** Date and time, minutes, kind, status, place and memo of an appointment; the empty ones left out. */
+export function appointmentParts(appointment: AppointmentRow, words: Vocabulary, kindOf: (code: string) => string): string[] {
+  const parts = [
+    `${slovakDate(appointment.start.slice(0, 10))} ${appointment.start.slice(11, 16)}`,
+    `${appointment.minutes} min`,
+    kindOf(appointment.kind),
+    statusLabel(appointment.status, words.neuter),
+    appointment.place,
+    appointment.memo,
+  ];
+  return parts.filter((part) => part.trim() !== "");
 }
 
 function writeNote(pdf: PdfWriter, note: ClientNote, words: Vocabulary): void {
@@ -165,13 +175,7 @@ function writeNote(pdf: PdfWriter, note: ClientNote, words: Vocabulary): void {
   const texts = clientPdfTexts;
   pdf.rule().heading(`${words.kindTitles[row.kind]} · ${slovakDate(row.date)}`, 12);
   const document = noteDocument(note.text);
-  const facts = [
-    document?.templateName ?? "",
-    row.finished === 1 ? texts.finished : texts.unfinished,
-    row.joint_id === null ? "" : texts.joint(sessionGenitive(words.session)),
-    texts.changed(slovakDate(row.updated_at.slice(0, 10))),
-  ];
-  pdf.paragraph(facts.filter((fact) => fact !== "").join(" · "), { size: 9, grey: 0.4 });
+  pdf.paragraph(noteFacts(row, document, words), { size: 9, grey: 0.4 });
   if (plainText(note.text).trim() === "") pdf.paragraph(texts.emptyNote, { grey: 0.4 });
   else writeNoteText(pdf, note.text, document);
   if (note.versions.length === 0) return;
@@ -182,4 +186,16 @@ function writeNote(pdf: PdfWriter, note: ClientNote, words: Vocabulary): void {
     pdf.paragraph(texts.version(version.version, from, to, version.reason.trim()), { size: 9, grey: 0.35, after: 0 });
     pdf.paragraph(plainText(version.text).trim() === "" ? texts.emptyNote : plainText(version.text), { grey: 0.25 });
   }
+}
+
+/** The outline, finished or not, joint, last change: the line under a note's heading. */
+export function noteFacts(row: NoteRow, document: NoteDocument | null, words: Vocabulary): string {
+  const texts = clientPdfTexts;
+  const facts = [
+    document?.templateName ?? "",
+    row.finished === 1 ? texts.finished : texts.unfinished,
+    row.joint_id === null ? "" : texts.joint(sessionGenitive(words.session)),
+    texts.changed(slovakDate(row.updated_at.slice(0, 10))),
+  ];
+  return facts.filter((fact) => fact !== "").join(" · ");
 }
