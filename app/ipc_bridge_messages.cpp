@@ -1,7 +1,11 @@
 // The bridge's message channel: JSON commands posted by the page as script
 // messages and answered through WebKit's reply, on the main thread.
+#include <gio/gunixfdlist.h>
 #include <sodium.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -52,20 +56,12 @@ struct PendingReply {
   }
 };
 
-// The answer's text, wiped when the last holder lets go of it: the pending
-// delivery, or WebKit's copy of the message that carries it.
-using SharedText = std::shared_ptr<std::string>;
-SharedText shared_text(std::string text) {
-  return SharedText(new std::string(std::move(text)), [](std::string* held) {
-    wipe_text(*held);
-    delete held;
-  });
-}
-
 struct LargeAnswer {
   std::shared_ptr<PendingReply> pending;
-  SharedText text;
+  std::string text;
   std::string id;
+
+  ~LargeAnswer() { wipe_text(text); }
 };
 
 // The extension holds the answer for the page: the script message resolves
@@ -78,20 +74,41 @@ void on_delivered(GObject* view, GAsyncResult* result, gpointer data) {
   bool held = acknowledged != nullptr &&
               g_strcmp0(webkit_user_message_get_name(acknowledged), kAnswerMessage) == 0;
   if (acknowledged != nullptr) g_object_unref(acknowledged);
-  answer->pending->resolve(held ? "x" + answer->id : *answer->text);
+  answer->pending->resolve(held ? "x" + answer->id : answer->text);
+}
+
+// The answer in a memory file: WebKit carries a message's bytes across
+// far slower than the web process reads a file it is handed.
+int answer_file(const std::string& text) {
+  int file = memfd_create("talvoris-answer", MFD_CLOEXEC);
+  if (file < 0) return -1;
+  for (std::size_t written = 0; written < text.size();) {
+    ssize_t step = write(file, text.data() + written, text.size() - written);
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) {
+      close(file);
+      return -1;
+    }
+    written += static_cast<std::size_t>(step);
+  }
+  return file;
 }
 
 void send_large(WebKitWebView* view, std::shared_ptr<PendingReply> pending, std::string text) {
   static std::uint64_t last_id = 0;
+  int file = answer_file(text);
+  if (file < 0) {
+    pending->resolve(text);
+    wipe_text(text);
+    return;
+  }
   auto answer = std::make_unique<LargeAnswer>(
-      LargeAnswer{std::move(pending), shared_text(std::move(text)), std::to_string(++last_id)});
-  auto* keeper = new SharedText(answer->text);
-  GVariant* bytes = g_variant_new_from_data(
-      G_VARIANT_TYPE_BYTESTRING, answer->text->data(), answer->text->size(), TRUE,
-      [](gpointer held) { delete static_cast<SharedText*>(held); }, keeper);
-  GVariant* parameters = g_variant_new("(s@ay)", answer->id.c_str(), bytes);
-  webkit_web_view_send_message_to_page(view, webkit_user_message_new(kAnswerMessage, parameters),
-                                       nullptr, on_delivered, answer.release());
+      LargeAnswer{std::move(pending), std::move(text), std::to_string(++last_id)});
+  GUnixFDList* files = g_unix_fd_list_new_from_array(&file, 1);
+  WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
+      kAnswerMessage, g_variant_new("(s)", answer->id.c_str()), files);
+  g_object_unref(files);
+  webkit_web_view_send_message_to_page(view, message, nullptr, on_delivered, answer.release());
 }
 
 void settle(std::shared_ptr<PendingReply> pending, MessageAnswer answer) {

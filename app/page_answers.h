@@ -4,11 +4,13 @@
 
 namespace talvoris::app {
 
-// How the message channel's large answers reach the page: the shell sends
-// the answer's bytes to the page extension as a user message named
-// kAnswerMessage, with (id, bytes); once the extension has acknowledged it,
-// the script message resolves with "x" and the id, and the page takes the
-// answer's text from window[kAnswerInbox].take(id).
+// How the message channel's large answers reach the page: the shell writes
+// the answer's UTF-8 text into a memory file and sends it to the page
+// extension as a user message named kAnswerMessage, with the answer's id as
+// "(s)" and the file as its one descriptor. Once the extension has
+// acknowledged it by replying with the same name, the script message
+// resolves with "x" and the id, and the page takes the answer's bytes from
+// window[kAnswerInbox].take(id) as a Uint8Array.
 inline constexpr char kAnswerMessage[] = "talvoris-answer";
 inline constexpr char kAnswerInbox[] = "__talvorisAnswers";
 

@@ -7,9 +7,14 @@
 // never see the inbox, and an answer for a page that is not ours is
 // refused. It sends nothing to the shell: calls to the core keep coming
 // through the channels that check the launch key there.
+#include <gio/gunixfdlist.h>
 #include <gmodule.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -102,35 +107,62 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   g_object_unref(context);
 }
 
-// The answer as the page's script value: its UTF-8 text made a string once,
-// here, with no copy in between.
-JSCValue* answer_value(JSCContext* context, GVariant* bytes) {
-  GBytes* data = g_variant_get_data_as_bytes(bytes);
-  JSCValue* text = jsc_value_new_string_from_bytes(context, data);
-  g_bytes_unref(data);
-  return text;
+// Reads the whole file into `bytes`; false if it holds fewer.
+bool read_whole(int file, std::uint8_t* bytes, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    ssize_t step = pread(file, bytes + done, size - done, static_cast<off_t>(done));
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) return false;
+    done += static_cast<std::size_t>(step);
+  }
+  return true;
+}
+
+// The answer's bytes as a Uint8Array, read straight from the memory file the
+// shell sent. (An array over a mapping of the file would save that copy,
+// but the web process does not allow arrays over memory that JavaScript did
+// not allocate.) Null if the message carries no readable file.
+JSCValue* answer_bytes(JSCContext* context, WebKitUserMessage* message) {
+  GUnixFDList* files = webkit_user_message_get_fd_list(message);
+  if (files == nullptr || g_unix_fd_list_get_length(files) != 1) return nullptr;
+  int file = g_unix_fd_list_get(files, 0, nullptr);
+  if (file < 0) return nullptr;
+  struct stat about {};
+  JSCValue* bytes = nullptr;
+  if (fstat(file, &about) == 0 && about.st_size > 0) {
+    auto size = static_cast<std::size_t>(about.st_size);
+    bytes = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size);
+    gsize length = 0;
+    auto* data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(bytes, &length));
+    if (data == nullptr || length != size || !read_whole(file, data, size)) g_clear_object(&bytes);
+  }
+  close(file);
+  return bytes;
 }
 
 void reply(WebKitUserMessage* message, const char* name) {
   webkit_user_message_send_reply(message, webkit_user_message_new(name, nullptr));
 }
 
-// The shell hands over an answer: (id, bytes). It is held for the page,
-// which takes it by id once its call settles.
+// The shell hands over an answer: its id, and its bytes as a memory file.
+// It is held for the page, which takes it by id once its call settles.
 gboolean on_user_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   if (g_strcmp0(webkit_user_message_get_name(message), kAnswerMessage) != 0) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   Inbox* inbox = inbox_of(page);
-  if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(say)")) ||
+  if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")) ||
       inbox == nullptr || inbox->context() == nullptr || !is_ours(webkit_web_page_get_uri(page))) {
     reply(message, "refused");
     return TRUE;
   }
+  JSCValue* bytes = answer_bytes(inbox->context(), message);
+  if (bytes == nullptr) {
+    reply(message, "unreadable");
+    return TRUE;
+  }
   const char* id = nullptr;
-  GVariant* bytes = nullptr;
-  g_variant_get(parameters, "(&s@ay)", &id, &bytes);
-  inbox->hold(id, answer_value(inbox->context(), bytes));
-  g_variant_unref(bytes);
+  g_variant_get(parameters, "(&s)", &id);
+  inbox->hold(id, bytes);
   reply(message, kAnswerMessage);
   return TRUE;
 }

@@ -86,7 +86,7 @@ describe("lists of rows over the message channel", () => {
       })();
       return {
         reply: reply.slice(0, 1),
-        first: typeof first === "string" ? first.slice(0, 8) : typeof first,
+        first: first instanceof Uint8Array ? new TextDecoder().decode(first.subarray(0, 8)) : typeof first,
         again: typeof inbox.take(reply.slice(1)),
         unknown: typeof inbox.take("nonexistent"),
         replaced,
