@@ -1,7 +1,7 @@
 // The page extension: WebKit loads it into the web process that runs our
 // page. It carries the message channel's large answers from the shell to
 // the page as bytes, so that WebKit does not have to turn them into a
-// script value in the shell and copy that value across (see ipc_bridge.h).
+// script value in the shell and copy that value across (page_answers.h).
 //
 // It serves only the top frame of a page of app://: other pages and frames
 // never see the inbox, and an answer for a page that is not ours is
@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -26,6 +27,15 @@ namespace {
 using talvoris::app::is_app_page;
 using talvoris::app::kAnswerInbox;
 using talvoris::app::kAnswerMessage;
+
+// An answer that was never taken: its bytes are wiped before they go.
+void drop(JSCValue* bytes) {
+  gsize length = 0;
+  if (void* data = jsc_value_typed_array_get_data(bytes, &length); data != nullptr) {
+    std::memset(data, 0, length);
+  }
+  g_object_unref(bytes);
+}
 
 // Answers delivered to one page and not yet taken by it, by id, with the
 // script context of the page's current document; none while the page shows
@@ -45,7 +55,7 @@ class Inbox {
   void hold(std::string id, JSCValue* value) {
     auto [slot, added] = held_.try_emplace(std::move(id), value);
     if (!added) {
-      g_object_unref(slot->second);
+      drop(slot->second);
       slot->second = value;
     }
   }
@@ -58,7 +68,7 @@ class Inbox {
     return value;
   }
   void clear() {
-    for (auto& [id, value] : held_) g_object_unref(value);
+    for (auto& [id, value] : held_) drop(value);
     held_.clear();
     if (context_ != nullptr) g_object_unref(context_);
     context_ = nullptr;
