@@ -69,8 +69,9 @@ const texts = {
  * a table for a list of rows (rowTable.ts), or "b" and Base64 for raw bytes.
  * A large answer comes as "x" and an id instead: the shell has handed its
  * text to the page extension as bytes in a memory file, which is quicker
- * than WebKit's copying of a long reply, and the page takes it from there. A failure rejects with the envelope's JSON or the core's plain refusal, as
- * an ipc:// answer with a non-2xx status.
+ * than WebKit's copying of a long reply, and the page takes it from there.
+ * A failure rejects with the envelope's JSON or the core's plain refusal,
+ * as an ipc:// answer with a non-2xx status.
  */
 export function messageTransport(handler: MessageHandler): Transport {
   return {
