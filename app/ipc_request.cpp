@@ -25,10 +25,6 @@ std::string_view header(const IpcRequest& request, const std::string& name) {
 
 }  // namespace
 
-bool is_app_page(std::string_view page_uri) {
-  return page_uri.starts_with(kAppOrigin) && page_uri.substr(kAppOrigin.size()).starts_with('/');
-}
-
 bool launch_key_matches(std::string_view given, std::string_view launch_key) {
   return given.size() == launch_key.size() && !launch_key.empty() &&
          CRYPTO_memcmp(given.data(), launch_key.data(), launch_key.size()) == 0;

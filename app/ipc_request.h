@@ -7,11 +7,11 @@
 #include <variant>
 #include <vector>
 
+#include "app_origin.h"
 #include "commands/dispatcher.h"
 
 namespace talvoris::app {
 
-inline constexpr std::string_view kAppOrigin = "app://localhost";
 inline constexpr std::string_view kIpcKeyHeader = "x-talvoris-key";
 
 // What the bridge knows about one request to ipc://.
@@ -47,9 +47,8 @@ std::variant<Call, Answered> read_ipc_request(IpcRequest& request, std::string_v
 // envelope; a rejection as plain text; the latter two with a non-2xx status.
 IpcResponse ipc_response(const Outcome& outcome);
 
-// The checks both channels share: a page of app://, and this launch's key
+// The check both channels share besides is_app_page(): this launch's key
 // (compared in constant time; an empty key never matches).
-bool is_app_page(std::string_view page_uri);
 bool launch_key_matches(std::string_view given, std::string_view launch_key);
 
 inline constexpr std::string_view kRefused = "Volanie odmietnuté.";

@@ -2,14 +2,13 @@
 
 #include <array>
 
+#include "app_origin.h"
+
 namespace talvoris::app {
 namespace {
 
-constexpr std::string_view kAppPagePrefix = "app://localhost/";
 // The schemes of frame-src, in app_config.cpp's policy.
 constexpr std::array<std::string_view, 2> kFrameSchemes = {"blob:", "tlfile:"};
-
-bool is_app_page(std::string_view uri) { return uri.starts_with(kAppPagePrefix); }
 
 bool is_frame_source(std::string_view uri) {
   for (std::string_view scheme : kFrameSchemes) {

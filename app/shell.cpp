@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::string_view kStartUri = "app://localhost/index.html";
 constexpr auto kDrainStep = std::chrono::milliseconds(20);
+// Where the page extension lies, from the program's own folder: the same in
+// the build tree and once installed (app/CMakeLists.txt).
+constexpr char kPageExtensionFolder[] = "../lib/talvoris/page-extension";
 
 // The page learns this launch's key before any of its own scripts run; only
 // pages of app:// get it.
@@ -65,6 +68,17 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
     webkit_policy_decision_ignore(decision);
   }
   return TRUE;
+}
+
+// The page extension's folder, found from the running program itself and
+// never from the environment or the page: whatever lies there runs inside
+// the web process that shows our page.
+std::string page_extension_folder() {
+  g_autofree char* program = g_file_read_link("/proc/self/exe", nullptr);
+  if (program == nullptr) return {};
+  g_autofree char* bin = g_path_get_dirname(program);
+  g_autofree char* folder = g_canonicalize_filename(kPageExtensionFolder, bin);
+  return folder;
 }
 
 void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
@@ -254,6 +268,11 @@ WebKitWebView* Shell::build_web_view() {
   context_ = webkit_web_context_new();
   const char* languages[] = {"sk", nullptr};
   webkit_web_context_set_preferred_languages(context_, languages);
+  // Without its extension the page still gets every answer, as the script
+  // message's text.
+  if (std::string extension = page_extension_folder(); !extension.empty()) {
+    webkit_web_context_set_web_extensions_directory(context_, extension.c_str());
+  }
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
   for (const char* scheme : {"app", "ipc", "tlfile"}) {
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme);

@@ -177,31 +177,51 @@ async function schemeSteps(browser: Browser, sql: string, params: unknown[], cal
 
 /**
  * The message channel's steps: until WebKit's reply (the core's work
- * included), and what invoke() makes of the reply (JSON.parse, and the row
- * objects of a table).
+ * included); taking a large answer from the page extension, where the reply
+ * names one; JSON.parse of the text alone; and all that invoke() makes of
+ * the text (JSON.parse and the row objects of a table).
  */
 async function messageSteps(browser: Browser, sql: string, calls: number): Promise<Steps> {
   return medians(await browser.execute(
     async (sqlText, rounds, warmUp) => {
       const page = window as unknown as {
         __talvoris?: { ipcKey?: unknown };
+        __talvorisAnswers?: { take(id: string): unknown };
         __invokeBundle: InvokeBundle;
         webkit?: { messageHandlers?: Record<string, { postMessage(message: string): Promise<unknown> }> };
       };
       const handler = page.webkit!.messageHandlers!["talvoris"]!;
       const args = { sql: sqlText, params: [] };
       const message = JSON.stringify({ key: page.__talvoris?.ipcKey, command: "db_all", args });
-      const steps: Record<string, number[]> = { reply: [], "reply to rows": [] };
+      const steps: Record<string, number[]> = {
+        reply: [],
+        "take from the extension (and UTF-8 decode)": [],
+        "JSON.parse alone": [],
+        "text to rows": [],
+        "(rows written as objects: JSON.parse)": [],
+      };
       for (let round = 0; round < rounds + warmUp; round += 1) {
         const start = performance.now();
         const reply = await handler.postMessage(message);
         const replied = performance.now();
-        const again = page.__invokeBundle.messageTransport({ postMessage: async () => reply });
-        await page.__invokeBundle.invokeThrough(again, "db_all", args);
+        const held = typeof reply === "string" && reply.startsWith("x") ? page.__talvorisAnswers?.take(reply.slice(1)) : reply;
+        const text = held instanceof Uint8Array ? new TextDecoder().decode(held) : String(held);
+        const taken = performance.now();
+        JSON.parse(text.slice(1));
+        const parsed = performance.now();
+        const again = page.__invokeBundle.messageTransport({ postMessage: async () => text });
+        const rows = await page.__invokeBundle.invokeThrough(again, "db_all", args);
         const decoded = performance.now();
+        const objects = JSON.stringify(rows);
+        const objectsStart = performance.now();
+        JSON.parse(objects);
+        const objectsParsed = performance.now();
         if (round < warmUp) continue;
         steps["reply"]!.push(replied - start);
-        steps["reply to rows"]!.push(decoded - replied);
+        steps["take from the extension (and UTF-8 decode)"]!.push(taken - replied);
+        steps["JSON.parse alone"]!.push(parsed - taken);
+        steps["text to rows"]!.push(decoded - parsed);
+        steps["(rows written as objects: JSON.parse)"]!.push(objectsParsed - objectsStart);
       }
       return steps;
     },

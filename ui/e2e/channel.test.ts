@@ -57,4 +57,53 @@ describe("lists of rows over the message channel", () => {
     }, "SELECT * FROM odd");
     expect(count).toBe(ROWS);
   });
+
+  // A large answer reaches the page through the shell's page extension: the
+  // reply only names it, and the page takes it once.
+  it("hands a large answer over once, through the page extension", async () => {
+    const seen = await browser.execute(async (sqlText) => {
+      const page = window as unknown as {
+        __talvoris?: { ipcKey?: unknown };
+        __talvorisAnswers?: { take(id: string): unknown };
+        webkit?: { messageHandlers?: Record<string, { postMessage(message: string): Promise<unknown> }> };
+      };
+      const message = JSON.stringify({ key: page.__talvoris?.ipcKey, command: "db_all", args: { sql: sqlText, params: [] } });
+      const reply = String(await page.webkit!.messageHandlers!["talvoris"]!.postMessage(message));
+      const inbox = page.__talvorisAnswers!;
+      const first = inbox.take(reply.slice(1));
+      const replaced = (() => {
+        try {
+          (page as { __talvorisAnswers?: unknown }).__talvorisAnswers = { take: () => "r[]" };
+        } catch {
+          // Strict code throws on the write instead of ignoring it.
+        }
+        try {
+          (inbox as { take: unknown }).take = () => "r[]";
+        } catch {
+          // As above.
+        }
+        return page.__talvorisAnswers !== inbox || inbox.take("0") !== undefined;
+      })();
+      return {
+        reply: reply.slice(0, 1),
+        first: first instanceof Uint8Array ? new TextDecoder().decode(first.subarray(0, 8)) : typeof first,
+        again: typeof inbox.take(reply.slice(1)),
+        unknown: typeof inbox.take("nonexistent"),
+        replaced,
+      };
+    }, "SELECT * FROM odd");
+    expect(seen).toEqual({ reply: "x", first: 'r[["__pr', again: "undefined", unknown: "undefined", replaced: false });
+  });
+
+  it("gives each of several large calls at once its own rows", async () => {
+    const seen = await browser.execute(async () => {
+      const bundle = (window as unknown as { __invokeBundle: InvokeBundle }).__invokeBundle;
+      const queries = ["SELECT meno FROM odd", "SELECT meno, \"1\" FROM odd ORDER BY \"constructor\" DESC", "SELECT \"2\" FROM odd LIMIT 2500"];
+      const at = (transport: unknown) =>
+        Promise.all(queries.map((sql) => bundle.invokeThrough(transport, "db_all", { sql, params: [] })));
+      const [plain, rows] = await Promise.all([at(bundle.ipcTransport()), at(bundle.desktopTransport())]);
+      return { same: JSON.stringify(rows) === JSON.stringify(plain), counts: rows.map((list) => (list as unknown[]).length) };
+    });
+    expect(seen).toEqual({ same: true, counts: [ROWS, ROWS, 2500] });
+  });
 });

@@ -58,6 +58,8 @@ describe("frames", () => {
     await browser.switchToFrame({ "element-6066-11e4-a52e-4f735466cecf": await frame.elementId });
     try {
       expect(await messageFromPage(browser, { command: "instance_primary" })).toEqual({ rejected: "Volanie odmietnuté." });
+      // Large answers are held for the top frame only.
+      expect(await browser.execute(() => typeof (window as Window & { __talvorisAnswers?: unknown }).__talvorisAnswers)).toBe("undefined");
       if (sandbox !== "") {
         const seen = await browser.execute(() => {
           try {

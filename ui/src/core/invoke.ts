@@ -12,6 +12,8 @@ declare global {
   var __talvoris: { readonly ipcKey: string } | undefined;
   // WebKit's script-message handlers; the shell registers one that replies.
   var webkit: { readonly messageHandlers?: Readonly<Record<string, MessageHandler | undefined>> } | undefined;
+  // Set by the shell's page extension: the large answers it holds for the page.
+  var __talvorisAnswers: { take(id: string): unknown } | undefined;
 }
 
 interface MessageHandler {
@@ -64,9 +66,12 @@ const texts = {
  * through WebKit's reply to the script message. No request, stream or
  * second process stands between the page and the core, so a small call
  * costs a fraction of a fetch. The answer is the result's JSON text, "r" and
- * a table for a list of rows (rowTable.ts), or "b" and Base64 for raw bytes;
- * a failure rejects with the envelope's JSON or the core's plain refusal, as
- * an ipc:// answer with a non-2xx status.
+ * a table for a list of rows (rowTable.ts), or "b" and Base64 for raw bytes.
+ * A large answer comes as "x" and an id instead: the shell has handed its
+ * text to the page extension as bytes in a memory file, which is quicker
+ * than WebKit's copying of a long reply, and the page takes it from there.
+ * A failure rejects with the envelope's JSON or the core's plain refusal,
+ * as an ipc:// answer with a non-2xx status.
  */
 export function messageTransport(handler: MessageHandler): Transport {
   return {
@@ -80,12 +85,24 @@ export function messageTransport(handler: MessageHandler): Transport {
         const refusal = cause instanceof Error ? cause.message : String(cause);
         return outcomeOf(name, 400, false, refusal);
       }
+      if (typeof answer === "string" && answer.startsWith("x")) answer = takeAnswer(answer.slice(1));
       if (typeof answer !== "string") return { ok: false, code: null, message: texts.unreadableAnswer };
       if (answer.startsWith("b")) return { ok: true, value: base64ToBytes(answer.slice(1)) };
       if (answer.startsWith("r")) return tableOutcome(answer.slice(1));
       return outcomeOf(name, 200, true, answer);
     },
   };
+}
+
+/** A large answer, which the shell's page extension holds for the page as its UTF-8 bytes. */
+function takeAnswer(id: string): unknown {
+  const bytes = globalThis.__talvorisAnswers?.take(id);
+  if (!(bytes instanceof Uint8Array)) return undefined;
+  try {
+    return new TextDecoder().decode(bytes);
+  } finally {
+    bytes.fill(0);
+  }
 }
 
 /**

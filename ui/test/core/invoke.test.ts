@@ -128,6 +128,24 @@ describe("message transport", () => {
     expect(failure).toMatchObject({ code, message });
   });
 
+  // A large answer is held by the shell's page extension: the reply names it.
+  it("takes a large answer from the page extension once, and wipes its bytes", async () => {
+    globalThis.__talvoris = { ipcKey: KEY };
+    const bytes = new TextEncoder().encode('r[["id","meno"],["a","Žofia"]]');
+    const take = vi.fn((id: string) => (id === "7" ? bytes : undefined));
+    vi.stubGlobal("__talvorisAnswers", { take });
+    try {
+      const transport = messageTransport(replying(async () => "x7"));
+      await expect(invokeThrough(transport, "db_all")).resolves.toEqual([{ id: "a", meno: "Žofia" }]);
+      expect(take.mock.calls).toEqual([["7"]]);
+      expect(bytes.every((byte) => byte === 0)).toBe(true);
+      const missing = await invokeThrough(messageTransport(replying(async () => "x8")), "db_all").catch((e: unknown) => e);
+      expect(missing).toMatchObject({ code: "other", message: "Jadro programu odpovedalo v neznámom tvare." });
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it("leaves raw bodies to ipc://, which carries bytes", async () => {
     globalThis.__talvoris = { ipcKey: KEY };
     const handler = replying(async () => "true");
