@@ -1,0 +1,95 @@
+#include "ocr/page_image.h"
+
+#include <leptonica/allheaders.h>
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "commands/error_codes.h"
+#include "ocr/image_headers.h"
+#include "ocr/ocr_messages.h"
+#include "ocr/pixel_limits.h"
+
+namespace talvoris::ocr {
+namespace {
+
+Error broken() { return Error{code::format, std::string(message::kBrokenImage)}; }
+
+// The library writes its complaints to stderr; ours are the error values.
+void quiet_library() {
+  static std::once_flag once;
+  std::call_once(once, [] { setMsgSeverity(L_SEVERITY_NONE); });
+}
+
+bool is_accepted(l_int32 format) {
+  switch (format) {
+    case IFF_BMP:
+    case IFF_JFIF_JPEG:
+    case IFF_PNG:
+    case IFF_GIF:
+    case IFF_WEBP:
+      return true;
+    default:
+      return L_FORMAT_IS_TIFF(format);
+  }
+}
+
+Result<PixelExtent> declared_extent(std::span<const std::uint8_t> file, l_int32 format) {
+  if (format == IFF_BMP) return bmp_extent(file);
+  if (format == IFF_GIF) return gif_extent(file);
+  l_int32 width = 0;
+  l_int32 height = 0;
+  if (pixReadHeaderMem(file.data(), file.size(), nullptr, &width, &height, nullptr, nullptr,
+                       nullptr) != 0 ||
+      width <= 0 || height <= 0) {
+    return broken();
+  }
+  return PixelExtent::of(width, height);
+}
+
+}  // namespace
+
+void PageImage::Release::operator()(Pix* pix) const { pixDestroy(&pix); }
+
+Result<PageImage> PageImage::decode(std::span<const std::uint8_t> file) {
+  quiet_library();
+  // The format sniffer reads the first 12 bytes unconditionally.
+  constexpr std::size_t kSniffed = 12;
+  l_int32 format = IFF_UNKNOWN;
+  if (file.size() < kSniffed || findFileFormatBuffer(file.data(), &format) != 0 ||
+      !is_accepted(format)) {
+    return Error{code::format, std::string(message::kNotAnImage)};
+  }
+  auto extent = declared_extent(file, format);
+  if (!extent) return extent.error();
+  if (Status fits = check_extent(*extent, message::kImageTooLarge); !fits) return fits.error();
+
+  PageImage image(pixReadMem(file.data(), file.size()));
+  if (image.pix() == nullptr) return broken();
+  // The decoded picture is held to the same limits, whatever its header said.
+  Status decoded = check_extent(PixelExtent::of(pixGetWidth(image.pix()), pixGetHeight(image.pix())),
+                                message::kImageTooLarge);
+  if (!decoded) return decoded.error();
+  return image;
+}
+
+Result<PageImage> PageImage::from_gray(int width, int height, std::size_t stride,
+                                       const std::uint8_t* rows, int dpi) {
+  quiet_library();
+  PageImage image(pixCreate(width, height, 8));
+  if (image.pix() == nullptr) return Error{code::other, std::string(message::kNotRendered)};
+  l_uint32* data = pixGetData(image.pix());
+  const std::size_t words_per_line = static_cast<std::size_t>(pixGetWpl(image.pix()));
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(data + static_cast<std::size_t>(y) * words_per_line,
+                rows + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(width));
+  }
+  // The library keeps bytes in 32-bit words of machine order; rows were
+  // copied in byte order.
+  pixEndianByteSwap(image.pix());
+  pixSetResolution(image.pix(), dpi, dpi);
+  return image;
+}
+
+}  // namespace talvoris::ocr
