@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "encoding/base64.h"
 #include "ocr/ocr_engine.h"
+#include "platform/ocr_data.h"
 #include "testing/outcomes.h"
 #include "testing/temp_folder.h"
 #include "testing/test_core.h"
@@ -68,7 +71,8 @@ TEST_F(OcrTest, PdfPagesGiveTheTextLayerAndTheDisplayedSizeOfEachPage) {
   EXPECT_NE(pages[1]["text"].get<std::string>().find("Druha strana na sirku"), std::string::npos);
   EXPECT_EQ(pages[1]["width"], 842);
   EXPECT_EQ(pages[1]["height"], 595);
-  EXPECT_EQ(pages[2]["text"].get<std::string>().find_first_not_of(" \n\f"), std::string::npos);
+  EXPECT_EQ(pages[0]["text"].get<std::string>().find('\f'), std::string::npos);
+  EXPECT_EQ(pages[2]["text"].get<std::string>().find_first_not_of(" \n"), std::string::npos);
 }
 
 TEST_F(OcrTest, PdfFilesThatCannotBeReadSayWhy) {
@@ -201,6 +205,10 @@ TEST_F(OcrTest, RecognitionsAtOnceTakeTurnsAndClosingMidwayStopsCleanly) {
   }
 
   auto running = in_background();
+  // Close once the words are being read, unless it is over before that.
+  while (running.wait_for(std::chrono::milliseconds(1)) == std::future_status::timeout &&
+         progress_events().empty()) {
+  }
   ok("ocr_close");
   // Finished before the close, or stopped by it: never a crash, never both.
   Outcome stopped = running.get();
@@ -208,6 +216,26 @@ TEST_F(OcrTest, RecognitionsAtOnceTakeTurnsAndClosingMidwayStopsCleanly) {
               message_of(stopped) == kNotOpen)
       << code_of(stopped) << " " << message_of(stopped);
   EXPECT_EQ(message_of(core.call("ocr_image", args({{"path", fixture("scan.png").string()}}))), kNotOpen);
+}
+
+TEST(OcrEngine, StoppingMidwayEndsTheRecognitionAndRefusesTheNext) {
+  std::ifstream in(fixture("scan.png"), std::ios::binary);
+  std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  auto image = PageImage::decode(file);
+  ASSERT_TRUE(image.ok()) << image.error().message;
+  auto engine = OcrEngine::load(platform::ocr_data_folder());
+  ASSERT_TRUE(engine.ok()) << engine.error().message;
+
+  std::vector<int> seen;
+  auto stopped = (*engine)->recognize(*image, [&](int percent) {
+    seen.push_back(percent);
+    (*engine)->stop();
+  });
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error().code, "cancelled");
+  EXPECT_EQ(stopped.error().message, "Rozpoznávanie textu sa zastavilo.");
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ((*engine)->recognize(*image, {}).error().message, kNotOpen);
 }
 
 TEST(OcrEngine, MissingSlovakDataIsReportedAsUnavailable) {

@@ -68,7 +68,10 @@ Result<PdfDocument::PageText> PdfDocument::page_text(int index) const {
   const PageSize size = displayed_size(*page);
   poppler::byte_array utf8 =
       page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
-  return PageText{std::string(utf8.begin(), utf8.end()), size.width, size.height};
+  std::string text(utf8.begin(), utf8.end());
+  // The library ends each page with a form feed, a page break and not text.
+  if (text.ends_with('\f')) text.pop_back();
+  return PageText{std::move(text), size.width, size.height};
 }
 
 Result<PageImage> PdfDocument::render_for_recognition(int index) const {
