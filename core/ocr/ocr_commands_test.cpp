@@ -126,6 +126,15 @@ TEST_F(OcrTest, ScannedSlovakTextIsRecognisedFromAnImageAndFromAPdfWithoutText) 
   ok("ocr_close");
 }
 
+TEST_F(OcrTest, APhotoTakenSidewaysIsReadTheWayItsExifNoteTurnsIt) {
+  // Stored lying on its side, as phones store a page photographed upright.
+  pick({fixture("sideways-exif6.jpg")});
+  ok("ocr_open");
+  std::string text = recognised(fixture("sideways-exif6.jpg"));
+  EXPECT_NE(text.find(kFirstLine), std::string::npos) << text;
+  ok("ocr_close");
+}
+
 TEST_F(OcrTest, PicturesTooLargeAreRefusedFromTheirHeadersBeforeDecoding) {
   // Every "header-" and "frames-" fixture has no picture data at all: were
   // it decoded first, the answer would be a damaged file instead.

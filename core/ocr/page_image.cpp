@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands/error_codes.h"
+#include "ocr/exif_orientation.h"
 #include "ocr/image_headers.h"
 #include "ocr/ocr_messages.h"
 #include "ocr/pixel_limits.h"
@@ -48,6 +49,34 @@ Result<PixelExtent> declared_extent(std::span<const std::uint8_t> file, l_int32 
   return PixelExtent::of(width, height);
 }
 
+// A new picture turned as `orientation` says, so its text runs upright; null
+// when the library fails.
+Pix* turned_upright(Pix* pix, Orientation orientation) {
+  switch (orientation) {
+    case Orientation::as_stored:
+      return pixClone(pix);
+    case Orientation::mirrored:
+      return pixFlipLR(nullptr, pix);
+    case Orientation::half_turn:
+      return pixRotate180(nullptr, pix);
+    case Orientation::flipped:
+      return pixFlipTB(nullptr, pix);
+    case Orientation::quarter_clockwise:
+      return pixRotate90(pix, 1);
+    case Orientation::quarter_counter_clockwise:
+      return pixRotate90(pix, -1);
+    case Orientation::transposed:
+    case Orientation::transversed: {
+      Pix* turned = pixRotate90(pix, orientation == Orientation::transposed ? 1 : -1);
+      if (turned == nullptr) return nullptr;
+      Pix* mirrored = pixFlipLR(nullptr, turned);
+      pixDestroy(&turned);
+      return mirrored;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void PageImage::Release::operator()(Pix* pix) const { pixDestroy(&pix); }
@@ -65,7 +94,12 @@ Result<PageImage> PageImage::decode(std::span<const std::uint8_t> file) {
   if (!extent) return extent.error();
   if (Status fits = check_extent(*extent, message::kImageTooLarge); !fits) return fits.error();
 
-  PageImage image(pixReadMem(file.data(), file.size()));
+  PageImage stored(pixReadMem(file.data(), file.size()));
+  if (stored.pix() == nullptr) return broken();
+  // Only JPEG files carry the note in practice: they are what phones write.
+  const Orientation orientation =
+      format == IFF_JFIF_JPEG ? jpeg_orientation(file) : Orientation::as_stored;
+  PageImage image(turned_upright(stored.pix(), orientation));
   if (image.pix() == nullptr) return broken();
   // The decoded picture is held to the same limits, whatever its header said.
   Status decoded = check_extent(PixelExtent::of(pixGetWidth(image.pix()), pixGetHeight(image.pix())),

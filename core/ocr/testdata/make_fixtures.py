@@ -32,6 +32,20 @@ def scanned_page():
     subprocess.run(["img2pdf", "--output", str(HERE / "scan.pdf"), str(png)], check=True)
 
 
+def photographed_sideways():
+    """The page as a phone stores a photo taken sideways: the pixels turned a
+    quarter counter-clockwise, and an EXIF note (orientation 6) saying to turn
+    them a quarter clockwise for viewing."""
+    turned = subprocess.run(
+        ["convert", str(HERE / "scan.png"), "-rotate", "-90", "-strip", "-quality", "85", "jpg:-"],
+        check=True, capture_output=True).stdout
+    tiff = (b"MM\x00\x2a" + struct.pack(">I", 8) + struct.pack(">H", 1)
+            + struct.pack(">HHIHH", 0x0112, 3, 1, 6, 0) + struct.pack(">I", 0))
+    app1 = b"Exif\x00\x00" + tiff
+    segment = b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1
+    (HERE / "sideways-exif6.jpg").write_bytes(turned[:2] + segment + turned[2:])
+
+
 def pdf(objects):
     """A PDF file of the given object bodies (object 1 is the catalogue)."""
     out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
@@ -114,5 +128,6 @@ def oversized():
 
 
 scanned_page()
+photographed_sideways()
 text_pdf()
 oversized()
