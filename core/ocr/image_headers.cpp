@@ -58,14 +58,17 @@ Result<PixelExtent> bmp_extent(std::span<const std::uint8_t> file) {
   constexpr std::size_t kInfoHeader = 14;
   if (file.size() < kInfoHeader + 12 || file[0] != 'B' || file[1] != 'M') return broken();
   const std::uint32_t header_size = little_endian(file, kInfoHeader, 4);
+  std::int64_t width = 0;
+  std::int64_t height = 0;
   if (header_size == 12) {  // the old OS/2 header: 16-bit sizes
-    return PixelExtent::of(little_endian(file, 18, 2), little_endian(file, 20, 2));
+    width = little_endian(file, 18, 2);
+    height = little_endian(file, 20, 2);
+  } else if (header_size >= 16) {
+    width = static_cast<std::int32_t>(little_endian(file, 18, 4));
+    // A negative height is a picture stored top row first.
+    height = std::llabs(static_cast<std::int32_t>(little_endian(file, 22, 4)));
   }
-  if (header_size < 16) return broken();
-  const auto width = static_cast<std::int32_t>(little_endian(file, 18, 4));
-  // A negative height is a picture stored top row first.
-  const std::int64_t height = std::llabs(static_cast<std::int32_t>(little_endian(file, 22, 4)));
-  if (width <= 0 || height == 0) return broken();
+  if (width <= 0 || height <= 0) return broken();
   return PixelExtent::of(width, height);
 }
 

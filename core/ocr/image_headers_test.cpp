@@ -28,6 +28,10 @@ TEST(ImageHeaders, BmpSizesComeFromTheHeaderWhicheverWayTheRowsRun) {
 
   std::vector<std::uint8_t> short_header(top_down.begin(), top_down.begin() + 20);
   EXPECT_EQ(bmp_extent(short_header).error().code, "format");
+  // The old 12-byte header with no width (found by fuzzing).
+  std::vector<std::uint8_t> no_width = {'B', 'M', 0x36, 0, 0, 0, 0, 0, 0x0a, 0, 0, 0, 0,
+                                        0,   12,  0,    0, 0, 0, 0, 0,    0x64, 0, 0, 0, 0};
+  EXPECT_EQ(bmp_extent(no_width).error().code, "format");
 }
 
 TEST(ImageHeaders, GifFramesAreAllCountedWithoutDecodingAny) {

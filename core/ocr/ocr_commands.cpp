@@ -1,6 +1,8 @@
 #include "ocr/ocr_commands.h"
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "commands/error_codes.h"
 #include "files/picked_files.h"
@@ -75,11 +77,21 @@ Result<Json> ocr_image(OcrServices& o, const Request& r) {
   if (!engine) return engine.error();
   auto bytes = files::read_picked(o.files, path, kMostImageBytes, message::kImageFileTooLarge);
   if (!bytes) return bytes.error();
-  auto image = PageImage::decode(*bytes);
-  if (!image) return image.error();
-  bytes->clear();
-  bytes->shrink_to_fit();
-  return recognised(**engine, *image, ProgressEvents(o.events, path, std::nullopt));
+  // A scanner's TIFF may hold many pages: each is decoded and read in turn,
+  // and their texts follow one another as the pages do.
+  const int pages = PageImage::page_count(*bytes);
+  std::string text;
+  for (int page = 0; page < pages; ++page) {
+    auto image = PageImage::decode(*bytes, page);
+    if (!image) return image.error();
+    const auto reported = pages > 1 ? std::optional<std::int64_t>(page) : std::nullopt;
+    ProgressEvents progress(o.events, path, reported);
+    auto read = (*engine)->recognize(*image, std::ref(progress));
+    if (!read) return read.error();
+    if (page > 0) text += '\n';
+    text += *read;
+  }
+  return Json{{"text", std::move(text)}};
 }
 
 Result<Json> ocr_pdf_page(OcrServices& o, const Request& r) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -132,6 +133,21 @@ TEST_F(OcrTest, APhotoTakenSidewaysIsReadTheWayItsExifNoteTurnsIt) {
   ok("ocr_open");
   std::string text = recognised(fixture("sideways-exif6.jpg"));
   EXPECT_NE(text.find(kFirstLine), std::string::npos) << text;
+  ok("ocr_close");
+}
+
+TEST_F(OcrTest, EveryPageOfAScannersTiffIsReadInOrder) {
+  pick({fixture("pages.tif")});
+  ok("ocr_open");
+  std::string text = recognised(fixture("pages.tif"));
+  const auto first = text.find(kFirstLine);
+  const auto second = text.find("Druhá strana: spánok bez prerušenia");
+  ASSERT_NE(first, std::string::npos) << text;
+  ASSERT_NE(second, std::string::npos) << text;
+  EXPECT_LT(first, second);
+  std::set<std::int64_t> pages;
+  for (const Json& event : progress_events()) pages.insert(event["page"].get<std::int64_t>());
+  EXPECT_EQ(pages, (std::set<std::int64_t>{0, 1}));
   ok("ocr_close");
 }
 

@@ -2,6 +2,7 @@
 
 #include <leptonica/allheaders.h>
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -36,17 +37,37 @@ bool is_accepted(l_int32 format) {
   }
 }
 
-Result<PixelExtent> declared_extent(std::span<const std::uint8_t> file, l_int32 format) {
+// The picture's format by its first bytes; unknown for anything we do not
+// decode.
+l_int32 sniffed_format(std::span<const std::uint8_t> file) {
+  // The format sniffer reads the first 12 bytes unconditionally.
+  constexpr std::size_t kSniffed = 12;
+  l_int32 format = IFF_UNKNOWN;
+  if (file.size() < kSniffed || findFileFormatBuffer(file.data(), &format) != 0 ||
+      !is_accepted(format)) {
+    return IFF_UNKNOWN;
+  }
+  return format;
+}
+
+Result<PixelExtent> declared_extent(std::span<const std::uint8_t> file, l_int32 format, int page) {
   if (format == IFF_BMP) return bmp_extent(file);
   if (format == IFF_GIF) return gif_extent(file);
   l_int32 width = 0;
   l_int32 height = 0;
-  if (pixReadHeaderMem(file.data(), file.size(), nullptr, &width, &height, nullptr, nullptr,
-                       nullptr) != 0 ||
-      width <= 0 || height <= 0) {
-    return broken();
-  }
+  const bool read =
+      L_FORMAT_IS_TIFF(format)
+          ? readHeaderMemTiff(file.data(), file.size(), page, &width, &height, nullptr, nullptr,
+                              nullptr, nullptr, nullptr) == 0
+          : pixReadHeaderMem(file.data(), file.size(), nullptr, &width, &height, nullptr, nullptr,
+                             nullptr) == 0;
+  if (!read || width <= 0 || height <= 0) return broken();
   return PixelExtent::of(width, height);
+}
+
+Pix* decoded(std::span<const std::uint8_t> file, l_int32 format, int page) {
+  if (L_FORMAT_IS_TIFF(format)) return pixReadMemTiff(file.data(), file.size(), page);
+  return pixReadMem(file.data(), file.size());
 }
 
 // A new picture turned as `orientation` says, so its text runs upright; null
@@ -81,20 +102,28 @@ Pix* turned_upright(Pix* pix, Orientation orientation) {
 
 void PageImage::Release::operator()(Pix* pix) const { pixDestroy(&pix); }
 
-Result<PageImage> PageImage::decode(std::span<const std::uint8_t> file) {
+int PageImage::page_count(std::span<const std::uint8_t> file) {
   quiet_library();
-  // The format sniffer reads the first 12 bytes unconditionally.
-  constexpr std::size_t kSniffed = 12;
-  l_int32 format = IFF_UNKNOWN;
-  if (file.size() < kSniffed || findFileFormatBuffer(file.data(), &format) != 0 ||
-      !is_accepted(format)) {
-    return Error{code::format, std::string(message::kNotAnImage)};
-  }
-  auto extent = declared_extent(file, format);
+  if (!L_FORMAT_IS_TIFF(sniffed_format(file))) return 1;
+  FILE* stream = fopenReadFromMemory(file.data(), file.size());
+  if (stream == nullptr) return 1;
+  l_int32 pages = 0;
+  const bool counted = tiffGetCount(stream, &pages) == 0;
+  std::fclose(stream);
+  // A damaged count still leaves the first page to try, and to explain.
+  return counted && pages > 1 ? pages : 1;
+}
+
+Result<PageImage> PageImage::decode(std::span<const std::uint8_t> file, int page) {
+  quiet_library();
+  const l_int32 format = sniffed_format(file);
+  if (format == IFF_UNKNOWN) return Error{code::format, std::string(message::kNotAnImage)};
+  if (page != 0 && !L_FORMAT_IS_TIFF(format)) return broken();
+  auto extent = declared_extent(file, format, page);
   if (!extent) return extent.error();
   if (Status fits = check_extent(*extent, message::kImageTooLarge); !fits) return fits.error();
 
-  PageImage stored(pixReadMem(file.data(), file.size()));
+  PageImage stored(decoded(file, format, page));
   if (stored.pix() == nullptr) return broken();
   // Only JPEG files carry the note in practice: they are what phones write.
   const Orientation orientation =

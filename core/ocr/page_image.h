@@ -13,10 +13,14 @@ namespace talvoris::ocr {
 // A picture ready for text recognition, never larger than the pixel limits.
 class PageImage {
  public:
-  // Decodes a JPEG, PNG, BMP, WEBP, GIF (its first frame) or TIFF (its first
-  // page), recognised by its content, not its name. The declared size is
+  // How many pages the picture file holds: a TIFF from a scanner may hold
+  // many, every other kind one (a GIF's later frames are not pages).
+  static int page_count(std::span<const std::uint8_t> file);
+
+  // Decodes a JPEG, PNG, BMP, WEBP, GIF (its first frame) or one page of a
+  // TIFF, recognised by its content, not its name. The declared size is
   // checked before anything is decoded.
-  static Result<PageImage> decode(std::span<const std::uint8_t> file);
+  static Result<PageImage> decode(std::span<const std::uint8_t> file, int page = 0);
 
   // Copies 8-bit gray rows, `stride` bytes apart, rendered at `dpi`.
   static Result<PageImage> from_gray(int width, int height, std::size_t stride,

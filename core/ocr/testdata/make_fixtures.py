@@ -19,6 +19,9 @@ LINES = [
 ]
 
 
+SECOND_PAGE = "Druhá strana: spánok bez prerušenia"
+
+
 def scanned_page():
     """Two lines of Slovak text as a 200 dpi gray scan, A4 wide."""
     png = HERE / "scan.png"
@@ -44,6 +47,17 @@ def photographed_sideways():
     app1 = b"Exif\x00\x00" + tiff
     segment = b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1
     (HERE / "sideways-exif6.jpg").write_bytes(turned[:2] + segment + turned[2:])
+
+
+def scanned_pages():
+    """A scanner's two-page TIFF: the scanned page, then a second one."""
+    second = subprocess.run(
+        ["convert", "-size", "1654x120", "xc:white", "-font", FONT, "-pointsize", "34",
+         "-fill", "black", "-annotate", "+110+80", SECOND_PAGE, "-colorspace", "Gray",
+         "-depth", "8", "png:-"], check=True, capture_output=True).stdout
+    subprocess.run(["convert", str(HERE / "scan.png"), "png:-", "-compress", "zip",
+                    "-units", "PixelsPerInch", "-density", "200", "-strip",
+                    f"tiff:{HERE / 'pages.tif'}"], input=second, check=True)
 
 
 def pdf(objects):
@@ -129,5 +143,6 @@ def oversized():
 
 scanned_page()
 photographed_sideways()
+scanned_pages()
 text_pdf()
 oversized()
