@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <set>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
