@@ -9,6 +9,7 @@ constexpr const char* kSaveTitle = "Uložiť súbor";
 constexpr const char* kSaveButton = "_Uložiť";
 constexpr const char* kOpenTitle = "Vybrať súbory";
 constexpr const char* kOpenButton = "_Vybrať";
+constexpr const char* kFolderTitle = "Vybrať priečinok";
 constexpr const char* kCancelButton = "_Zrušiť";
 
 using Chosen = std::vector<std::filesystem::path>;
@@ -68,22 +69,39 @@ void add_filter(GtkFileChooser* chooser, const std::vector<std::string>& extensi
   gtk_file_chooser_add_filter(chooser, filter);
 }
 
+const char* title_of(const GtkDialogs::Request& request) {
+  switch (request.action) {
+    case GTK_FILE_CHOOSER_ACTION_SAVE:
+      return kSaveTitle;
+    case GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER:
+      return request.caption.empty() ? kFolderTitle : request.caption.c_str();
+    default:
+      return kOpenTitle;
+  }
+}
+
 GtkFileChooserNative* new_dialog(GtkWindow* parent, const GtkDialogs::Request& request) {
   bool save = request.action == GTK_FILE_CHOOSER_ACTION_SAVE;
   GtkFileChooserNative* dialog =
-      gtk_file_chooser_native_new(save ? kSaveTitle : kOpenTitle, parent, request.action,
+      gtk_file_chooser_native_new(title_of(request), parent, request.action,
                                   save ? kSaveButton : kOpenButton, kCancelButton);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   if (save) {
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
     gtk_file_chooser_set_current_name(chooser, request.name.c_str());
-  } else {
+  } else if (request.action == GTK_FILE_CHOOSER_ACTION_OPEN) {
     gtk_file_chooser_set_select_multiple(chooser, TRUE);
   }
   add_filter(chooser, request.extensions, request.caption);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   return dialog;
+}
+
+// The one path a single-choice dialog answers with; none when cancelled.
+std::optional<std::filesystem::path> only_choice(Chosen chosen) {
+  if (chosen.empty()) return std::nullopt;
+  return std::move(chosen.front());
 }
 
 }  // namespace
@@ -105,15 +123,18 @@ Result<std::optional<std::filesystem::path>> GtkDialogs::save_file(
     const std::filesystem::path& folder, const std::string& name, const std::string& extension) {
   auto request = std::make_shared<Request>(
       Request{this, GTK_FILE_CHOOSER_ACTION_SAVE, folder, name, {extension}, {}, {}});
-  Chosen chosen = run(std::move(request));
-  if (chosen.empty()) return std::optional<std::filesystem::path>();
-  return std::optional<std::filesystem::path>(chosen.front());
+  return only_choice(run(std::move(request)));
 }
 
 Result<std::vector<std::filesystem::path>> GtkDialogs::open_files(
     const std::vector<std::string>& extensions, const std::string& caption) {
   return run(std::make_shared<Request>(
       Request{this, GTK_FILE_CHOOSER_ACTION_OPEN, {}, {}, extensions, caption, {}}));
+}
+
+Result<std::optional<std::filesystem::path>> GtkDialogs::open_folder(const std::string& caption) {
+  return only_choice(run(std::make_shared<Request>(
+      Request{this, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, {}, {}, {}, caption, {}})));
 }
 
 void GtkDialogs::close_request(Request* request, Chosen chosen) {

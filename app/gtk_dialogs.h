@@ -27,6 +27,7 @@ class GtkDialogs final : public platform::Dialogs {
                                                          const std::string& extension) override;
   Result<std::vector<std::filesystem::path>> open_files(const std::vector<std::string>& extensions,
                                                         const std::string& caption) override;
+  Result<std::optional<std::filesystem::path>> open_folder(const std::string& caption) override;
 
   // Main thread only, when the window closes: every open dialog is closed
   // and its caller gets "cancelled", so no worker waits for an answer that

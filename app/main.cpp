@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   talvoris::app::ShellOptions options;
   constexpr std::string_view kTestModelTable = "--test-model-table=";
   constexpr std::string_view kTestOpenDialog = "--test-open-dialog=";
+  constexpr std::string_view kTestFolderDialog = "--test-folder-dialog=";
   // Other arguments are ignored, as a second start's arguments are.
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     if (argument == "--test-key-credentials") options.test_key_credentials = true;
     if (argument.starts_with(kTestOpenDialog)) {
       options.test_open_dialog.emplace_back(std::string(argument.substr(kTestOpenDialog.size())));
+    }
+    if (argument.starts_with(kTestFolderDialog)) {
+      options.test_folder_dialog = std::string(argument.substr(kTestFolderDialog.size()));
     }
     if (argument.starts_with(kTestModelTable)) {
       options.test_model_table = std::string(argument.substr(kTestModelTable.size()));

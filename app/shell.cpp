@@ -155,8 +155,9 @@ Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
   shell->launch_key_ = std::move(*key);
 
   system.clipboard = std::make_shared<GtkSecretClipboard>(shell->main_thread_);
-  if (options.automation && !options.test_open_dialog.empty()) {
-    system.dialogs = std::make_unique<platform::PresetDialogs>(std::nullopt, options.test_open_dialog);
+  if (options.automation && (!options.test_open_dialog.empty() || options.test_folder_dialog)) {
+    system.dialogs = std::make_unique<platform::PresetDialogs>(
+        std::nullopt, options.test_open_dialog, options.test_folder_dialog);
   } else {
     auto dialogs = std::make_unique<GtkDialogs>(shell->main_thread_);
     shell->dialogs_ = dialogs.get();

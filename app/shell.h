@@ -41,6 +41,8 @@ struct ShellOptions {
   // For end-to-end tests, with `automation` only: the open-file dialog
   // answers with these paths instead of asking.
   std::vector<std::filesystem::path> test_open_dialog;
+  // The same for the folder dialog.
+  std::optional<std::filesystem::path> test_folder_dialog;
 };
 
 // The desktop program: one GTK application with the window "main" and its

@@ -23,7 +23,8 @@ constexpr std::string_view kUsage =
     "Voľby --test-* sú len pre testy: kľúče v pamäti namiesto systémového trezora,\n"
     "lacné odvodenie kľúča z hesla, náhradná schránka a prehliadač, dialóg na\n"
     "uloženie, ktorý vždy odpovie danou cestou, dialóg na výber súborov, ktorý\n"
-    "odpovie danými cestami, a náhradný bezpečnostný čip pre rýchle odomknutie.\n";
+    "odpovie danými cestami, dialóg na výber priečinka, ktorý odpovie daným\n"
+    "priečinkom, a náhradný bezpečnostný čip pre rýchle odomknutie.\n";
 
 // Cheap enough for tests, still within what a key file may name.
 constexpr talvoris::crypto::Argon2idParams kCheapKdf{19456, 2, 1};
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   bool preset_dialogs = false;
   std::optional<std::filesystem::path> save_answer;
   std::vector<std::filesystem::path> open_answer;
+  std::optional<std::filesystem::path> folder_answer;
   for (int i = 1; i < argc; ++i) {
     std::string_view option = argv[i];
     if (option == "--help" || option == "-h") {
@@ -59,6 +61,9 @@ int main(int argc, char** argv) {
     } else if (option.starts_with("--test-open-dialog=")) {
       open_answer.emplace_back(option.substr(std::string_view("--test-open-dialog=").size()));
       preset_dialogs = true;
+    } else if (option.starts_with("--test-folder-dialog=")) {
+      folder_answer = std::filesystem::path(option.substr(std::string_view("--test-folder-dialog=").size()));
+      preset_dialogs = true;
     } else {
       std::cerr << "talvoris-host: neznáma voľba " << option << "\n" << kUsage;
       return 2;
@@ -66,7 +71,7 @@ int main(int argc, char** argv) {
   }
 
   if (preset_dialogs) {
-    system.dialogs = std::make_unique<platform::PresetDialogs>(save_answer, open_answer);
+    system.dialogs = std::make_unique<platform::PresetDialogs>(save_answer, open_answer, folder_answer);
   }
 
   std::ios::sync_with_stdio(false);

@@ -28,6 +28,8 @@ enum class SlotRank : unsigned {
   // The file commands' lists of picked, imported and opened files. Never
   // held with another slot.
   file_lists = 8,
+  // The loaded text-recognition engine. Never held with another slot.
+  ocr_engine = 9,
 };
 
 namespace slot_order {

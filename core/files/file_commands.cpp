@@ -9,12 +9,13 @@
 #include "files/file_import.h"
 #include "files/file_messages.h"
 #include "files/file_reading.h"
+#include "files/folder_listing.h"
 #include "files/file_records.h"
 #include "files/importing.h"
 #include "files/open_copies.h"
+#include "files/picked_files.h"
 #include "files/store_names.h"
 #include "files/store_upkeep.h"
-#include "platform/source_file.h"
 #include "state/state_access.h"
 
 namespace talvoris::files {
@@ -63,12 +64,15 @@ Result<std::vector<fs::path>> pick(FilesServices& f, const Request& r, bool for_
   std::string caption = for_reading ? r.args.text("label") : std::string();
   auto chosen = f.dialogs->open_files(extensions, caption);
   if (!chosen) return chosen.error();
+  if (for_reading) {
+    if (Status remembered = remember_for_reading(f.lists, *chosen); !remembered) {
+      return remembered.error();
+    }
+    return chosen;
+  }
   auto lists = f.lists.lists.lock();
   if (!lists) return lists.error();
-  for (const auto& path : *chosen) {
-    (*lists)->importable.insert(path);
-    if (for_reading) (*lists)->picked_for_reading.insert(path);
-  }
+  for (const auto& path : *chosen) (*lists)->importable.insert(path);
   return chosen;
 }
 
@@ -84,32 +88,37 @@ Result<Json> files_pick_import(FilesServices& f, const Request& r) {
   auto chosen = pick(f, r, true);
   if (!chosen) return chosen.error();
   Json files = Json::array();
-  for (const auto& path : *chosen) {
-    std::error_code error;
-    std::uint64_t size = fs::is_regular_file(path, error) ? fs::file_size(path, error) : 0;
-    files.push_back({{"name", path.filename().string()}, {"size", error ? 0 : size},
-                     {"path", path.string()}});
+  for (const auto& path : *chosen) files.push_back(describe_picked(path));
+  return files;
+}
+
+Result<Json> files_pick_import_folder(FilesServices& f, const Request& r) {
+  if (f.dialogs == nullptr) {
+    return Error{code::unavailable, std::string(desktop::message::kNoDialogs)};
+  }
+  auto folder = f.dialogs->open_folder(r.args.text("label"));
+  if (!folder) return folder.error();
+  if (!*folder) return Json::array();
+  auto listed = list_folder(**folder);
+  if (!listed) return listed.error();
+  std::vector<fs::path> chosen;
+  for (const auto& file : *listed) chosen.push_back(file.path);
+  if (Status remembered = remember_for_reading(f.lists, chosen); !remembered) {
+    return remembered.error();
+  }
+  Json files = Json::array();
+  for (const auto& file : *listed) {
+    Json described = describe_picked(file.path);
+    described["folders"] = file.folders;
+    files.push_back(std::move(described));
   }
   return files;
 }
 
 Result<Json> files_read_import(FilesServices& f, const Request& r) {
-  fs::path path = r.args.text("path");
-  {
-    auto lists = f.lists.lists.lock();
-    if (!lists) return lists.error();
-    if (!(*lists)->picked_for_reading.contains(path)) return path_error(message::kNotPicked);
-  }
-  auto source = platform::SourceFile::open(path);
-  if (!source) return path_error(message::kCannotOpenSource, source.error().message);
-  if (source->size() > kMostBinary) {
-    return Error{code::size, std::string(message::kTooLargeForMemory)};
-  }
-  Json::binary_t bytes(std::vector<std::uint8_t>(source->size()));
-  auto read = source->read(bytes);
-  if (!read) return path_error(message::kCannotReadSource, read.error().message);
-  bytes.resize(*read);
-  return Json::binary(std::move(bytes));
+  auto bytes = read_picked(f.lists, r.args.text("path"), kMostBinary, message::kTooLargeForMemory);
+  if (!bytes) return bytes.error();
+  return Json::binary(std::move(*bytes));
 }
 
 Result<Json> files_import(FilesServices& f, const Request& r) {
@@ -248,6 +257,8 @@ void register_file_commands(CommandTable& table, FilesServices& services) {
              with(files_pick)});
   table.add({"files_pick_import", slow,
              {{"exts", ArgType::text_array}, {"label", ArgType::text}}, with(files_pick_import)});
+  table.add({"files_pick_import_folder", slow, {{"label", ArgType::text}},
+             with(files_pick_import_folder)});
   table.add({"files_read_import", slow, {path}, with(files_read_import)});
   table.add({"files_import", slow, {path, {"ownerId", ArgType::text}, file_id},
              with(files_import)});

@@ -215,8 +215,14 @@ TEST_F(FilesTest, OnlyPathsPickedInThisProcessAreImported) {
   Outcome read = core.call("files_read_import", args({{"path", file.string()}}));
   EXPECT_EQ(message_of(read), "Prečítať sa dá len súbor, ktorý ste práve vybrali.");
   core.dialogs().answer_open({file});
+  const std::int64_t modified = 1767323045678;  // 2026-01-02 03:04:05.678 UTC
+  fs::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::sys_time<std::chrono::milliseconds>(
+                                std::chrono::milliseconds(modified))));
   Json picked = ok("files_pick_import", args({{"exts", Json::array({"pdf"})}, {"label", "PDF"}}));
-  EXPECT_EQ(picked, Json::array({{{"name", "sken.pdf"}, {"size", 100}, {"path", file.string()}}}));
+  EXPECT_EQ(picked, Json::array({{{"name", "sken.pdf"},
+                                  {"size", 100},
+                                  {"path", file.string()},
+                                  {"modified", modified}}}));
   Json bytes = ok("files_read_import", args({{"path", file.string()}}));
   ASSERT_TRUE(bytes.is_binary());
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.get_binary()), pattern(100));

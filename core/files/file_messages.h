@@ -27,5 +27,8 @@ inline constexpr std::string_view kCannotOpenCopy = "Súbor sa nepodarilo otvori
 inline constexpr std::string_view kRefusedToOpen =
     "Tento typ súboru sa z bezpečnostných dôvodov nedá otvoriť v inom programe.";
 inline constexpr std::string_view kNotRegularFile = "nie je obyčajný súbor";
+inline constexpr std::string_view kCannotReadFolder = "Priečinok sa nedá prečítať: ";
+inline constexpr std::string_view kTooManyFiles =
+    "V priečinku je viac ako 5 000 súborov – vyberte menší priečinok.";
 
 }  // namespace talvoris::files::message

@@ -26,6 +26,10 @@ class Dialogs {
   // chosen paths; none when the user cancels.
   virtual Result<std::vector<std::filesystem::path>> open_files(
       const std::vector<std::string>& extensions, const std::string& caption) = 0;
+
+  // A dialog that chooses one folder, titled `caption` when it is given. The
+  // chosen folder; none when the user cancels.
+  virtual Result<std::optional<std::filesystem::path>> open_folder(const std::string& caption) = 0;
 };
 
 }  // namespace talvoris::platform

@@ -95,13 +95,17 @@ class ManualTimer final : public Timer {
   std::deque<std::pair<std::chrono::seconds, std::function<void()>>> pending_;
 };
 
-// Answers every save dialog with a preset path, or as cancelled, and every
-// open dialog with preset paths (none: cancelled).
+// Answers every save dialog with a preset path, or as cancelled, every
+// open dialog with preset paths (none: cancelled) and every folder dialog
+// with a preset folder, or as cancelled.
 class PresetDialogs final : public Dialogs {
  public:
   explicit PresetDialogs(std::optional<std::filesystem::path> answer,
-                         std::vector<std::filesystem::path> open_answer = {})
-      : answer_(std::move(answer)), open_answer_(std::move(open_answer)) {}
+                         std::vector<std::filesystem::path> open_answer = {},
+                         std::optional<std::filesystem::path> folder_answer = {})
+      : answer_(std::move(answer)),
+        open_answer_(std::move(open_answer)),
+        folder_answer_(std::move(folder_answer)) {}
   Result<std::optional<std::filesystem::path>> save_file(const std::filesystem::path&,
                                                          const std::string& name,
                                                          const std::string&) override {
@@ -115,6 +119,11 @@ class PresetDialogs final : public Dialogs {
     open_filters_.push_back({extensions, caption});
     return open_answer_;
   }
+  Result<std::optional<std::filesystem::path>> open_folder(const std::string& caption) override {
+    std::lock_guard lock(mutex_);
+    folder_captions_.push_back(caption);
+    return folder_answer_;
+  }
   void answer(std::optional<std::filesystem::path> path) {
     std::lock_guard lock(mutex_);
     answer_ = std::move(path);
@@ -123,7 +132,12 @@ class PresetDialogs final : public Dialogs {
     std::lock_guard lock(mutex_);
     open_answer_ = std::move(paths);
   }
+  void answer_folder(std::optional<std::filesystem::path> folder) {
+    std::lock_guard lock(mutex_);
+    folder_answer_ = std::move(folder);
+  }
   const std::vector<std::string>& proposed() const { return proposed_; }
+  const std::vector<std::string>& folder_captions() const { return folder_captions_; }
   struct OpenFilter {
     std::vector<std::string> extensions;
     std::string caption;
@@ -134,7 +148,9 @@ class PresetDialogs final : public Dialogs {
   std::mutex mutex_;
   std::optional<std::filesystem::path> answer_;
   std::vector<std::filesystem::path> open_answer_;
+  std::optional<std::filesystem::path> folder_answer_;
   std::vector<std::string> proposed_;
+  std::vector<std::string> folder_captions_;
   std::vector<OpenFilter> open_filters_;
 };
 

@@ -8,10 +8,13 @@
 #include "files/file_commands.h"
 #include "files/open_copies.h"
 #include "generations/generation_commands.h"
+#include "ocr/ocr_commands.h"
+#include "ocr/ocr_session.h"
 #include "platform/linux/curl_http_client.h"
 #include "platform/linux/secret_service_store.h"
 #include "platform/linux/tpm_key_credentials.h"
 #include "platform/linux/xdg_paths.h"
+#include "platform/ocr_data.h"
 #include "sealing/sealing_commands.h"
 #include "search/search_commands.h"
 #include "shares/share_commands.h"
@@ -37,6 +40,7 @@ CoreRuntime::Platform CoreRuntime::system_platform() {
   platform.disk = std::make_unique<platform::LinuxDiskInfo>();
   platform.environment = platform::process_environment();
   platform.http = std::make_unique<platform::CurlHttpClient>();
+  platform.ocr_data = platform::ocr_data_folder();
   return platform;
 }
 
@@ -71,7 +75,8 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
                  *platform_.files, *platform_.http, *platform_.clock, events_, platform_.dialogs.get()},
       files_{state_,          files_state_,     *platform_.files,     *platform_.random,
              *platform_.clock, *platform_.paths, platform_.dialogs.get(), *platform_.opener,
-             events_} {
+             events_},
+      ocr_{state_, files_state_, events_, ocr_state_, platform_.ocr_data} {
   desktop_.focus_log = [this](std::string_view line) { dictation_.log.append(line); };
   register_instance_commands(table_, instance_);
   vault::register_vault_commands(table_, vault_);
@@ -87,6 +92,7 @@ CoreRuntime::CoreRuntime(Platform platform, EventSink& events, std::filesystem::
   scratch::register_scratch_commands(table_, scratch_);
   dictation::register_dictation_commands(table_, dictation_);
   files::register_file_commands(table_, files_);
+  ocr::register_ocr_commands(table_, ocr_);
   // Copies left by an earlier run are plaintext nobody needs any more; a
   // second instance leaves them to the first, whose copies they may be.
   if (instance_.primary) (void)files::clear_open_copies(files_);
@@ -97,7 +103,10 @@ CoreRuntime::~CoreRuntime() {
   if (instance_.primary) (void)files::clear_open_copies(files_);
 }
 
-void CoreRuntime::cancel_running_work() { dictation::cancel_dictation(dictation_state_); }
+void CoreRuntime::cancel_running_work() {
+  dictation::cancel_dictation(dictation_state_);
+  (void)ocr::close_engine(ocr_state_);
+}
 
 Result<std::unique_ptr<CoreRuntime>> CoreRuntime::start(Platform platform, EventSink& events) {
   auto data_folder = platform.paths->data_folder();

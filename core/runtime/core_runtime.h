@@ -19,6 +19,7 @@
 #include "generations/generation_services.h"
 #include "instance/instance_lock.h"
 #include "keyfile/key_file.h"
+#include "ocr/ocr_services.h"
 #include "platform/clock.h"
 #include "platform/credential_store.h"
 #include "platform/file_system.h"
@@ -60,6 +61,8 @@ class CoreRuntime {
     crypto::Argon2idParams new_password_kdf = keyfile::kNewPasswordKdf;
     // The speech models and their download server; tests bring their own.
     dictation::DictationConfig dictation;
+    // Where the text-recognition data lies; tests may name a folder without it.
+    std::filesystem::path ocr_data;
   };
 
   // The product's services on this system.
@@ -84,7 +87,8 @@ class CoreRuntime {
     return files::serve_file(state_, *platform_.files, path, range);
   }
 
-  // The program is closing: running downloads and transcriptions stop.
+  // The program is closing: running downloads, transcriptions and text
+  // recognitions stop.
   // Everything else that was asked for still runs to its end, so no write
   // the user asked for is lost.
   void cancel_running_work();
@@ -113,6 +117,8 @@ class CoreRuntime {
   dictation::DictationServices dictation_;
   files::FilesState files_state_;
   files::FilesServices files_;
+  ocr::OcrState ocr_state_;
+  ocr::OcrServices ocr_;
   CommandTable table_;
   // Enough threads that a model download and a transcription running at
   // once still leave room for an unlock or a compaction.
