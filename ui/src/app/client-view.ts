@@ -5,7 +5,7 @@ import type { ClientRow } from "../practice/clients/client-row";
 import { counted } from "../core/plural";
 import { ageOn } from "../practice/clients/client-input";
 import { displayPhone } from "../practice/clients/contact";
-import { withoutDiacritics } from "../core/diacritics";
+import { folded } from "../core/diacritics";
 
 export function clientName(client: Pick<ClientRow, "title_before" | "first_name" | "last_name" | "title_after">): string {
   const main = [client.title_before, client.first_name, client.last_name].filter((part) => part !== "").join(" ");
@@ -23,10 +23,6 @@ export function listedName(client: Pick<ClientRow, "title_before" | "first_name"
   return discreet ? initials(client) : clientName(client);
 }
 
-/** Lower case without diacritics: "Šťastná" → "stastna". */
-export function folded(text: string): string {
-  return withoutDiacritics(text).toLowerCase();
-}
 
 /** Whether every word of the query starts a word of the client's name. */
 export function matchesName(client: Pick<ClientRow, "first_name" | "last_name">, query: string): boolean {

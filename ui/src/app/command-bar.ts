@@ -3,7 +3,8 @@
 // diacritics. Other parts of the program add what they offer through the
 // registry: one line per entry.
 import type { ClientRow } from "../practice/clients/client-row";
-import { folded, listedName, matchesName } from "./client-view";
+import { folded } from "../core/diacritics";
+import { listedName, matchesName } from "./client-view";
 
 export const RESULT_LIMIT = 9;
 

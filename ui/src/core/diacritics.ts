@@ -3,3 +3,8 @@
 export function withoutDiacritics(text: string): string {
   return text.normalize("NFD").replace(/\p{M}/gu, "");
 }
+
+/** Lower case without diacritics, the form texts are compared in: "Šťastná" → "stastna". */
+export function folded(text: string): string {
+  return withoutDiacritics(text).toLowerCase();
+}

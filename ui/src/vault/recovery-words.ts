@@ -5,7 +5,7 @@ import { UserError } from "../core/errors";
 import { bitGroups, packBitGroups } from "./bit-groups";
 import { checkBytes, requireSecretLength } from "./recovery-secret";
 import { RECOVERY_WORDS } from "./wordlist";
-import { withoutDiacritics } from "../core/diacritics";
+import { folded } from "../core/diacritics";
 
 const BITS_PER_WORD = 11;
 const PREFIX_LETTERS = 4;
@@ -18,7 +18,7 @@ const texts = {
 
 /** How a typed word is compared with the list: without diacritics, in lower case. */
 export function normalizeWord(word: string): string {
-  return withoutDiacritics(word).toLowerCase().trim();
+  return folded(word).trim();
 }
 
 const NORMALIZED_WORDS = RECOVERY_WORDS.map(normalizeWord);

@@ -7,6 +7,7 @@ import { displayName } from "../clients/guardian-input";
 import { slovakDate } from "../records/record-dates";
 import type { PracticeScope } from "../scope";
 import type { Settings } from "../settings/defaults";
+import { practiceLines } from "../exports/pdf/practice-lines";
 import type { Letterhead } from "./document-html";
 
 export interface DocumentsScope extends PracticeScope {
@@ -42,15 +43,9 @@ export async function clientValues(scope: DocumentsScope, client: ClientRow): Pr
   };
 }
 
-/** The practitioner's lines at the head of a document: only those that are filled. */
-export function letterheadLines(settings: Readonly<Settings>): string[] {
-  const profession = [settings.profession, settings.licence_no === "" ? "" : `reg. č. ${settings.licence_no}`].filter((part) => part !== "").join(" · ");
-  return [displayName(settings), profession, settings.address, settings.ico === "" ? "" : `IČO ${settings.ico}`].filter((line) => line.trim() !== "");
-}
-
 export function letterhead(settings: Readonly<Settings>, assets: Readonly<Record<string, string>>): Letterhead {
   return {
-    lines: letterheadLines(settings),
+    lines: practiceLines(settings),
     logo: assets["logo"] ?? null,
     stamp: assets["stamp"] ?? null,
     signature: assets["signature"] ?? null,

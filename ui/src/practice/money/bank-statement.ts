@@ -5,7 +5,7 @@ import { FieldError } from "../errors";
 import { isDate } from "../local-time";
 import { parseCents } from "./amounts";
 import { moneyTexts } from "./texts";
-import { withoutDiacritics } from "../../core/diacritics";
+import { folded } from "../../core/diacritics";
 
 export interface StatementRow {
   /** The line's number in the file, from 1. */
@@ -52,7 +52,7 @@ export function splitLine(line: string, separator: string): string[] {
   return fields.map((value) => value.trim());
 }
 
-const plain = (text: string) => withoutDiacritics(text).toLowerCase().trim();
+const plain = (text: string) => folded(text).trim();
 
 function findColumn(headers: readonly string[], patterns: readonly Pattern[], taken: readonly number[] = []): number {
   for (const pattern of patterns) {

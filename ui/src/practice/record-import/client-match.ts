@@ -2,7 +2,7 @@
 // how fully (the whole word or its stem, "Nováková" in "Novákovej"), and
 // without a match, a new client named by the first text that reads as a name.
 import { nameOf } from "../clients/pasted-contact";
-import { folded } from "./text-dates";
+import { folded } from "../../core/diacritics";
 
 export interface NamedClient {
   readonly id: string;

@@ -5,7 +5,8 @@
 import { shownDate } from "../journal/listing";
 import type { NoteKind } from "../vocabulary";
 import type { FoundRecord } from "./found-record";
-import { datesIn, fileNameDate, firstEventDate, folded } from "./text-dates";
+import { folded } from "../../core/diacritics";
+import { datesIn, fileNameDate, firstEventDate } from "./text-dates";
 
 export interface DocumentFile {
   readonly name: string;

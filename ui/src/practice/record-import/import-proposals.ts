@@ -7,7 +7,7 @@ import type { Attachments } from "../files/attachments";
 import type { ImportedClient, ImportedRecord, Imports, RecordsImport } from "../imports";
 import { matchClients, proposedClient, type NamedClient, type ProposedClient } from "./client-match";
 import type { FoundAttachment, FoundRecord } from "./found-record";
-import { folded } from "./text-dates";
+import { folded } from "../../core/diacritics";
 
 export interface ClientProposal {
   /** Stable while the records are shown. */

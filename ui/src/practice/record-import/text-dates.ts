@@ -1,7 +1,7 @@
 // Dates as people write them in notes and file names: "12. 3. 2024",
 // "12.3.2024", "12/3/2024", "2024-03-12", "12. marca 2024"; and in file
 // names also "20240312" or "2024_03_12".
-import { withoutDiacritics } from "../../core/diacritics";
+import { folded } from "../../core/diacritics";
 import { isDate } from "../local-time";
 
 export interface FoundDate {
@@ -23,10 +23,6 @@ const COMPACT = /(?<!\d)(\d{4})[-_]?(\d{2})[-_]?(\d{2})(?!\d)/g;
 
 const two = (n: string | number) => String(n).padStart(2, "0");
 
-/** Lower case without diacritics: the form texts are compared in. */
-export function folded(text: string): string {
-  return withoutDiacritics(text).toLowerCase();
-}
 
 function dateOf(match: RegExpExecArray): string | null {
   const [, d1, m1, y1, d2, m2, y2, y3, m3, d3, d4, month, y4] = match;

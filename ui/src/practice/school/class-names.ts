@@ -1,7 +1,7 @@
 // Class names as schools write them, and the class a pupil moves up to:
 // "4.A" → "5.A", "Ib" → "IIb", "sexta" → "septima". A name that is not
 // understood is left as it is.
-import { withoutDiacritics } from "../../core/diacritics";
+import { folded } from "../../core/diacritics";
 
 const LATIN = ["príma", "sekunda", "tercia", "kvarta", "kvinta", "sexta", "septima", "oktáva"] as const;
 const ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII", "XIII"] as const;
@@ -19,7 +19,6 @@ interface ParsedClass {
   readonly rest: string;
 }
 
-const plain = (text: string) => withoutDiacritics(text).toLowerCase();
 
 function suffixAllowed(rest: string, separators: RegExp): boolean {
   const separator = separators.exec(rest)?.[0] ?? "";
@@ -31,7 +30,7 @@ export function parseClass(name: string): ParsedClass | null {
   for (const [index, latin] of LATIN.entries()) {
     const written = text.slice(0, latin.length);
     const rest = text.slice(latin.length);
-    if (plain(written) === plain(latin) && suffixAllowed(rest, /^[\s.]*/)) return { grade: index + 1, style: "latin", written, rest };
+    if (folded(written) === folded(latin) && suffixAllowed(rest, /^[\s.]*/)) return { grade: index + 1, style: "latin", written, rest };
   }
   const digits = /^(\d{1,2})(.*)$/su.exec(text);
   if (digits !== null) {
