@@ -5,6 +5,7 @@ import { beforeAll, describe, expect, inject, it } from "vitest";
 import { startProgram, type Browser, type RunningProgram } from "./harness/driver";
 import { callFromPage } from "./harness/page";
 import { choose, screenshot, setUpPractice, testid, unlock, waitForScreen } from "./harness/practice";
+import { waitFor } from "./harness/processes";
 
 const PASSWORD = "jesenné ráno 2026";
 
@@ -16,12 +17,16 @@ describe("the register of a counselling centre in the real window", () => {
     browser = program.browser;
     await setUpPractice(browser, PASSWORD);
     // The program has no screen yet for choosing the mode of a new practice:
-    // the test writes the choice before the page opens the practice again.
+    // the test writes the choice, then closes the program and opens the
+    // practice again. (Reloading the page instead could cut off a
+    // transaction the first page still had under way after setting up.)
     const body = JSON.stringify({ sql: "INSERT INTO settings (key, value) VALUES ('mode', 'cpp') ON CONFLICT(key) DO UPDATE SET value = excluded.value", params: [] });
     expect((await callFromPage(browser, { command: "db_run", body })).status).toBe(200);
-    await browser.refresh();
-    await browser.waitUntil(async () => (await testid(browser, "lock-screen").isExisting()) || (await testid(browser, "ready").isExisting()), { timeout: 30_000 });
-    if (await testid(browser, "lock-screen").isExisting()) await unlock(browser, PASSWORD);
+    await browser.deleteSession();
+    await waitFor("the program to end", async () => ((await program.programProcesses()).length === 0 ? true : undefined));
+    program = await startProgram(inject("display"), { environment: program.environment });
+    browser = program.browser;
+    await unlock(browser, PASSWORD);
   });
 
   it("adds a child", async () => {
