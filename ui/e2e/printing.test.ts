@@ -110,7 +110,8 @@ describe("printing in the real window", () => {
   it("prints the work statement of the calendar", async () => {
     await testid(browser, "menu-calendar").click();
     await testid(browser, "open-statement").click();
-    await waitForScreen(browser, "statement-print");
+    // The statement is read first; until then there is nothing to print.
+    await waitForScreen(browser, "statement-totals");
     await testid(browser, "statement-print").click();
     await expect.poll(async () => (await printed(browser)).length, { timeout: 15_000 }).toBe(4);
     const page = (await printed(browser))[3]!;
